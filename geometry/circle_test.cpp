@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <ios>
 #include <iterator>
 #include <limits>
 #include <type_traits>
@@ -28,6 +29,13 @@ std::uint64_t bits(double value) {
   return out;
 }
 
+::testing::AssertionResult has_bits(double value, std::uint64_t expected) {
+  const std::uint64_t got = bits(value);
+  if (got == expected) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << std::hex << std::showbase << "bits "
+                                       << got << ", expected " << expected;
+}
+
 // Through a volatile, so that the value is made at run time and no
 // arithmetic on it is folded by the compiler.
 double from_bits(std::uint64_t pattern) {
@@ -47,11 +55,11 @@ const double kPi = 3.141593;
 
 TEST(Circle, DefaultIsTheUnitCircleAtTheOrigin) {
   const Circle c;
-  EXPECT_EQ(bits(c.x), bits(0.0));
-  EXPECT_EQ(bits(c.y), bits(0.0));
-  EXPECT_EQ(bits(c.radius), bits(1.0));
-  EXPECT_EQ(bits(c.area()), bits(kPi));
-  EXPECT_EQ(bits(c.circumference()), bits(2.0 * kPi));
+  EXPECT_TRUE(has_bits(c.x, bits(0.0)));
+  EXPECT_TRUE(has_bits(c.y, bits(0.0)));
+  EXPECT_TRUE(has_bits(c.radius, bits(1.0)));
+  EXPECT_TRUE(has_bits(c.area(), bits(kPi)));
+  EXPECT_TRUE(has_bits(c.circumference(), bits(2.0 * kPi)));
 }
 
 TEST(Circle, StoresArgumentsInOrder) {
@@ -91,9 +99,9 @@ TEST(Circle, StoresAndCopiesBitForBit) {
     Circle assigned;
     assigned = copied;
     for (const Circle* c : {&made, &copied, static_cast<const Circle*>(&assigned)}) {
-      EXPECT_EQ(bits(c->x), px);
-      EXPECT_EQ(bits(c->y), py);
-      EXPECT_EQ(bits(c->radius), pr);
+      EXPECT_TRUE(has_bits(c->x, px));
+      EXPECT_TRUE(has_bits(c->y, py));
+      EXPECT_TRUE(has_bits(c->radius, pr));
     }
   }
 }
@@ -126,8 +134,8 @@ TEST(Circle, CircumferenceAndAreaAreExactDoubleProducts) {
   for (const Case& tc : cases) {
     SCOPED_TRACE(::testing::Message() << "radius " << tc.radius);
     const Circle c(0.0, 0.0, opaque(tc.radius));
-    EXPECT_EQ(bits(c.circumference()), tc.circumference);
-    EXPECT_EQ(bits(c.area()), tc.area);
+    EXPECT_TRUE(has_bits(c.circumference(), tc.circumference));
+    EXPECT_TRUE(has_bits(c.area(), tc.area));
   }
 }
 
@@ -150,9 +158,9 @@ TEST(Circle, SpecialRadiiFollowIeeeArithmetic) {
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);
     const Circle c(0.0, 0.0, opaque(tc.radius));
-    EXPECT_EQ(bits(c.radius), bits(tc.radius));
-    EXPECT_EQ(bits(c.circumference()), bits(tc.circumference));
-    EXPECT_EQ(bits(c.area()), bits(tc.area));
+    EXPECT_TRUE(has_bits(c.radius, bits(tc.radius)));
+    EXPECT_TRUE(has_bits(c.circumference(), bits(tc.circumference)));
+    EXPECT_TRUE(has_bits(c.area(), bits(tc.area)));
   }
 
   const Circle nan(0.0, 0.0, opaque(std::nan("")));

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -264,6 +265,29 @@ TEST(Pipes, EndsOnItsOwnWithTheWholeTranscript) {
     EXPECT_EQ(program.outcome(), "exit 0");
     EXPECT_EQ(read_all(err.read), "");
   }
+}
+
+// Output to a file: the same bytes as through a pipe, line end included.
+TEST(File, HoldsTheWholeTranscript) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  Pipe in, err;
+  Program program(in.read, fileno(file), err.write, {});
+  ASSERT_TRUE(program.started());
+  in.close_read();
+  err.close_write();
+  send(in.write, "1 2 3 4 5 6\n");
+  ASSERT_TRUE(program.wait_exit());
+  EXPECT_EQ(program.outcome(), "exit 0");
+  EXPECT_EQ(read_all(err.read), "");
+
+  std::rewind(file);
+  std::string written;
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+    written += static_cast<char>(c);
+  }
+  std::fclose(file);
+  EXPECT_EQ(written, transcript::whole(g_line_end));
 }
 
 // Output that cannot be written: the program still reads all six values,
