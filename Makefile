@@ -1,5 +1,5 @@
 # Two commands over the CMake presets: `make run` and `make test`.
-.PHONY: run test build windows test-windows clean
+.PHONY: run test build windows test-windows lint fuzz clean
 
 build:
 	cmake --preset default
@@ -23,6 +23,26 @@ test-windows: build windows
 	tests/with-wine sh -c 'ctest --preset mingw && \
 	  build/default/tests/process_test --line-end=crlf --gtest_filter=-Pty.* \
 	    -- wine build/mingw/dialogue/cerchi.exe'
+
+# Format check, clang-tidy and cppcheck; each fails on any finding.
+SOURCES = $(shell git ls-files '*.cpp' '*.h')
+lint: build
+	clang-format --dry-run --Werror $(SOURCES)
+	clang-tidy -p build/default --quiet $(filter %.cpp,$(SOURCES))
+	cppcheck --enable=warning,performance,portability --error-exitcode=1 \
+	  --inline-suppr --std=c++17 --library=googletest,posix -I . \
+	  --suppress=missingIncludeSystem --quiet geometry dialogue tests
+
+# Fuzzes the dialogue for FUZZ_SECONDS; a failing input lands in
+# build/fuzz/artifacts/.
+FUZZ_SECONDS ?= 60
+fuzz:
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	mkdir -p build/fuzz/found build/fuzz/artifacts
+	build/fuzz/tests/fuzz/dialogue_fuzz -max_total_time=$(FUZZ_SECONDS) \
+	  -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ \
+	  build/fuzz/found tests/fuzz/corpus
 
 clean:
 	rm -rf build

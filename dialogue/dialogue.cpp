@@ -18,7 +18,7 @@ Circle ask_circle(std::istream& in, std::ostream& out) {
   const double x = ask(in, out, " Valore coordinata X: ");
   const double y = ask(in, out, " Valore coordinata Y: ");
   const double radius = ask(in, out, " Valore raggio: ");
-  return Circle(x, y, radius);
+  return {x, y, radius};
 }
 
 }  // namespace

@@ -31,10 +31,14 @@ TEST(EnterCircles, WritesEveryTextAndReadsWhatItCan) {
   };
   const Case cases[] = {
       {"one per line", "1\n2\n3\n4\n5\n6\n", {1, 2, 3, 4, 5, 6}},
-      {"all on one line", "1.5 -2 3e2 -4.25 0 7\n", {1.5, -2, 300, -4.25, 0, 7}},
-      {"number forms", "+1\t-.5 .25 1E3\r\n-2e-2 +0.\n",
+      {"all on one line",
+       "1.5 -2 3e2 -4.25 0 7\n",
+       {1.5, -2, 300, -4.25, 0, 7}},
+      {"number forms",
+       "+1\t-.5 .25 1E3\r\n-2e-2 +0.\n",
        {1, -0.5, 0.25, 1000, -0.02, 0}},
-      {"blank lines between", "\n  \n8\n\n\t\n9\n \n10 11\n\n12\n13\n",
+      {"blank lines between",
+       "\n  \n8\n\n\t\n9\n \n10 11\n\n12\n13\n",
        {8, 9, 10, 11, 12, 13}},
       {"empty input", "", {0, 0, 0, 0, 0, 0}},
       {"letters first", "abc\n1\n2\n3\n4\n5\n6\n", {0, 0, 0, 0, 0, 0}},
@@ -51,9 +55,9 @@ TEST(EnterCircles, WritesEveryTextAndReadsWhatItCan) {
     std::ostringstream out;
     const auto circles = enter_circles(in, out);
     EXPECT_EQ(out.str(), transcript::whole());
-    const std::array<double, 6> read = {
-        circles[0].x, circles[0].y, circles[0].radius,
-        circles[1].x, circles[1].y, circles[1].radius};
+    const std::array<double, 6> read = {circles[0].x,      circles[0].y,
+                                        circles[0].radius, circles[1].x,
+                                        circles[1].y,      circles[1].radius};
     EXPECT_EQ(read, tc.values);
   }
 }
@@ -79,7 +83,9 @@ class Console {
    protected:
     int_type underflow() override {
       log_ += "[wait]";
-      if (next_ == lines_.size()) return traits_type::eof();
+      if (next_ == lines_.size()) {
+        return traits_type::eof();
+      }
       std::string& line = lines_[next_++];
       setg(line.data(), line.data(), line.data() + line.size());
       return traits_type::to_int_type(line.front());
@@ -142,13 +148,15 @@ TEST(EnterCircles, FlushesEachPromptBeforeWaiting) {
            w + kY + "|" + w + kRadius + "|" + w + "|"},
       {"all on one line",
        {"1 2 3 4 5 6\n"},
-       kX + "|" + w + kY + "|" + kRadius + "|" + s + "|" + kX + "|" + kY +
-           "|" + kRadius + "|" + "|"},
+       kX + "|" + w + kY + "|" + kRadius + "|" + s + "|" + kX + "|" + kY + "|" +
+           kRadius + "|" + "|"},
       {"blank lines",
        {"\n", "   \n", "1\n", "\t\n", "2 3 4 5 6\n"},
        kX + "|" + w + w + w + kY + "|" + w + w + kRadius + "|" + s + "|" + kX +
            "|" + kY + "|" + kRadius + "|" + "|"},
-      {"empty input", {}, kX + "|" + w + kY + kRadius + s + "|" + kX + kY + kRadius + "|"},
+      {"empty input",
+       {},
+       kX + "|" + w + kY + kRadius + s + "|" + kX + kY + kRadius + "|"},
       {"letters first",
        {"abc\n", "1\n", "2\n"},
        kX + "|" + w + kY + kRadius + s + "|" + kX + kY + kRadius + "|"},

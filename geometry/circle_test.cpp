@@ -31,7 +31,9 @@ std::uint64_t bits(double value) {
 
 ::testing::AssertionResult has_bits(double value, std::uint64_t expected) {
   const std::uint64_t got = bits(value);
-  if (got == expected) return ::testing::AssertionSuccess();
+  if (got == expected) {
+    return ::testing::AssertionSuccess();
+  }
   return ::testing::AssertionFailure() << std::hex << std::showbase << "bits "
                                        << got << ", expected " << expected;
 }
@@ -92,13 +94,14 @@ TEST(Circle, StoresAndCopiesBitForBit) {
     const std::uint64_t px = patterns[i];
     const std::uint64_t py = patterns[(i + 1) % n];
     const std::uint64_t pr = patterns[(i + 2) % n];
-    SCOPED_TRACE(::testing::Message() << "patterns " << i << ", "
-                                      << (i + 1) % n << ", " << (i + 2) % n);
+    SCOPED_TRACE(::testing::Message() << "patterns " << i << ", " << (i + 1) % n
+                                      << ", " << (i + 2) % n);
     const Circle made(from_bits(px), from_bits(py), from_bits(pr));
     const Circle copied(made);
     Circle assigned;
     assigned = copied;
-    for (const Circle* c : {&made, &copied, static_cast<const Circle*>(&assigned)}) {
+    for (const Circle* c :
+         {&made, &copied, static_cast<const Circle*>(&assigned)}) {
       EXPECT_TRUE(has_bits(c->x, px));
       EXPECT_TRUE(has_bits(c->y, py));
       EXPECT_TRUE(has_bits(c->radius, pr));
@@ -123,7 +126,8 @@ TEST(Circle, CircumferenceAndAreaAreExactDoubleProducts) {
       {2.1, 0x402a63ae7c7fad5f, 0x402bb57735ec760a},    // wider r * r differs
       {367.7, 0x40a20ca7ad0ec163, 0x4119ecc6d677b191},  // wider 2r * pi differs
       {-2.5, 0xc02f6a7a63736cdf, 0x4033a28c7e28240b},
-      {1.2e-322, 0x0000000000000097, 0x0000000000000000},  // 2 * (r * pi) differs
+      {1.2e-322, 0x0000000000000097,
+       0x0000000000000000},  // 2 * (r * pi) differs
       {6.858410257358684e-160, 0x1f0e4acecd0e85ce, 0x000000000004905b},
       {5e-324, 0x0000000000000006, 0x0000000000000000},
       {1e154, 0x6012beaeefdcbe43, 0x7ff0000000000000},  // r * r overflows

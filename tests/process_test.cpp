@@ -6,11 +6,10 @@
 // what the separator's newline becomes on the way out. Every wait has a
 // deadline, so a program that hangs fails the test instead of blocking it.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
@@ -43,8 +42,8 @@ constexpr milliseconds kQuiet{300};
 std::vector<std::string> steps() {
   const std::string next_circle =
       transcript::kSeparator + g_line_end + transcript::kX;
-  return {transcript::kX,  transcript::kY, transcript::kRadius,
-          next_circle,     transcript::kY, transcript::kRadius};
+  return {transcript::kX, transcript::kY, transcript::kRadius,
+          next_circle,    transcript::kY, transcript::kRadius};
 }
 
 // A pipe whose ends are closed on exec and when the object goes.
@@ -65,11 +64,15 @@ struct Pipe {
     close_write();
   }
   void close_read() {
-    if (read >= 0) ::close(read);
+    if (read >= 0) {
+      ::close(read);
+    }
     read = -1;
   }
   void close_write() {
-    if (write >= 0) ::close(write);
+    if (write >= 0) {
+      ::close(write);
+    }
     write = -1;
   }
 };
@@ -82,7 +85,10 @@ class Program {
     std::vector<std::string> words = g_command;
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
+    argv.reserve(words.size());
+    for (std::string& word : words) {
+      argv.push_back(word.data());
+    }
     argv.push_back(nullptr);
 
     pid_ = fork();
@@ -90,7 +96,9 @@ class Program {
       // Only async-signal-safe calls from here to exec.
       const int fds[3] = {in, out, err};
       int moved[3];
-      for (int i = 0; i < 3; ++i) moved[i] = fds[i] >= 0 ? fcntl(fds[i], F_DUPFD_CLOEXEC, 3) : -1;
+      for (int i = 0; i < 3; ++i) {
+        moved[i] = fds[i] >= 0 ? fcntl(fds[i], F_DUPFD_CLOEXEC, 3) : -1;
+      }
       for (int i = 0; i < 3; ++i) {
         if (moved[i] >= 0) {
           dup2(moved[i], i);
@@ -113,7 +121,7 @@ class Program {
     }
   }
 
-  bool started() const { return pid_ > 0; }
+  [[nodiscard]] bool started() const { return pid_ > 0; }
 
   // Waits until the program ends; false if it is still running at the deadline.
   bool wait_exit(milliseconds limit = kDeadline) {
@@ -132,14 +140,20 @@ class Program {
   }
 
   bool running() {
-    if (!exited_ && waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
+    if (!exited_ && waitpid(pid_, &status_, WNOHANG) == pid_) {
+      exited_ = true;
+    }
     return !exited_;
   }
 
   // "exit 0", "exit N" or "signal N".
-  std::string outcome() const {
-    if (!exited_) return "still running";
-    if (WIFEXITED(status_)) return "exit " + std::to_string(WEXITSTATUS(status_));
+  [[nodiscard]] std::string outcome() const {
+    if (!exited_) {
+      return "still running";
+    }
+    if (WIFEXITED(status_)) {
+      return "exit " + std::to_string(WEXITSTATUS(status_));
+    }
     return "signal " + std::to_string(WTERMSIG(status_));
   }
 
@@ -155,16 +169,27 @@ template <typename Done>
 bool read_until(int fd, std::string& got, Done done, milliseconds limit) {
   const auto until = Clock::now() + limit;
   while (!done(got)) {
-    const auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now());
-    if (left.count() <= 0) return false;
+    const auto left =
+        std::chrono::duration_cast<milliseconds>(until - Clock::now());
+    if (left.count() <= 0) {
+      return false;
+    }
     pollfd p{fd, POLLIN, 0};
     const int ready = poll(&p, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
+    if (ready < 0 && errno == EINTR) {
+      continue;
+    }
+    if (ready <= 0) {
+      return false;
+    }
     char buffer[4096];
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return done(got);  // end of stream (EIO on a hung-up pty)
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return done(got);  // end of stream (EIO on a hung-up pty)
+    }
     got.append(buffer, static_cast<std::size_t>(n));
   }
   return true;
@@ -172,39 +197,46 @@ bool read_until(int fd, std::string& got, Done done, milliseconds limit) {
 
 // Reads until `fd` has at least `size` bytes in `got`.
 bool read_size(int fd, std::string& got, std::size_t size) {
-  return read_until(fd, got, [size](const std::string& s) { return s.size() >= size; },
-                    kDeadline);
+  return read_until(
+      fd, got, [size](const std::string& s) { return s.size() >= size; },
+      kDeadline);
 }
 
 // Reads everything until the end of the stream.
 std::string read_all(int fd) {
   std::string got;
-  read_until(fd, got, [](const std::string&) { return false; }, kDeadline);
+  read_until(
+      fd, got, [](const std::string&) { return false; }, kDeadline);
   return got;
 }
 
 // True when nothing more arrives on `fd` for a while.
 bool stays_quiet(int fd, std::string& got) {
   const std::size_t before = got.size();
-  read_until(fd, got, [before](const std::string& s) { return s.size() > before; },
-             kQuiet);
+  read_until(
+      fd, got, [before](const std::string& s) { return s.size() > before; },
+      kQuiet);
   return got.size() == before;
 }
 
 void send(int fd, const std::string& text) {
-  ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ASSERT_EQ(::write(fd, text.data(), text.size()),
+            static_cast<ssize_t>(text.size()));
 }
 
 // Typing the values one by one: each prompt is on the output before anything
 // is sent for it, and the next one comes only after its value.
 TEST(Pipes, EachPromptWaitsForItsValue) {
-  Pipe in, out, err;
+  Pipe in;
+  Pipe out;
+  Pipe err;
   Program program(in.read, out.write, err.write, {});
   ASSERT_TRUE(program.started());
   out.close_write();
   err.close_write();
 
-  std::string expected, got;
+  std::string expected;
+  std::string got;
   const std::vector<std::string> shown = steps();
   for (std::size_t i = 0; i < shown.size(); ++i) {
     SCOPED_TRACE("value " + std::to_string(i + 1));
@@ -235,21 +267,32 @@ TEST(Pipes, EndsOnItsOwnWithTheWholeTranscript) {
       {"letters first", Input::kOpenPipe, "abc\n", {}},
       {"decimal comma", Input::kOpenPipe, "3,5\n", {}},
       {"number then letters", Input::kOpenPipe, "7abc\n", {}},
-      {"blank lines then values", Input::kOpenPipe, "\n \n\t\n1 2 3\n\n4 5 6\n", {}},
+      {"blank lines then values",
+       Input::kOpenPipe,
+       "\n \n\t\n1 2 3\n\n4 5 6\n",
+       {}},
       {"last number without line end", Input::kClosedPipe, "1\n2\n3", {}},
       {"empty input", Input::kClosedPipe, "", {}},
       {"input from /dev/null", Input::kDevNull, "", {}},
       {"stdin closed", Input::kClosed, "", {}},
-      {"arguments are ignored", Input::kOpenPipe, "1 2 3 4 5 6\n",
+      {"arguments are ignored",
+       Input::kOpenPipe,
+       "1 2 3 4 5 6\n",
        {"--help", "-x", "3", "a b", ""}},
   };
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);
-    Pipe in, out, err;
+    Pipe in;
+    Pipe out;
+    Pipe err;
     int stdin_fd = in.read;
     const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (tc.input == Input::kDevNull) stdin_fd = null;
-    if (tc.input == Input::kClosed) stdin_fd = -1;
+    if (tc.input == Input::kDevNull) {
+      stdin_fd = null;
+    }
+    if (tc.input == Input::kClosed) {
+      stdin_fd = -1;
+    }
 
     Program program(stdin_fd, out.write, err.write, tc.args);
     ASSERT_TRUE(program.started());
@@ -258,7 +301,9 @@ TEST(Pipes, EndsOnItsOwnWithTheWholeTranscript) {
     out.close_write();
     err.close_write();
     send(in.write, tc.typed);
-    if (tc.input != Input::kOpenPipe) in.close_write();
+    if (tc.input != Input::kOpenPipe) {
+      in.close_write();
+    }
 
     EXPECT_EQ(read_all(out.read), transcript::whole(g_line_end));
     ASSERT_TRUE(program.wait_exit()) << "still waiting for input";
@@ -271,7 +316,8 @@ TEST(Pipes, EndsOnItsOwnWithTheWholeTranscript) {
 TEST(File, HoldsTheWholeTranscript) {
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
-  Pipe in, err;
+  Pipe in;
+  Pipe err;
   Program program(in.read, fileno(file), err.write, {});
   ASSERT_TRUE(program.started());
   in.close_read();
@@ -304,12 +350,18 @@ TEST(Pipes, OutputThatCannotBeWritten) {
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);
-    Pipe in, out, err;
+    Pipe in;
+    Pipe out;
+    Pipe err;
     const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(full, 0);
     int stdout_fd = out.write;
-    if (tc.output == Output::kClosed) stdout_fd = -1;
-    if (tc.output == Output::kFullDevice) stdout_fd = full;
+    if (tc.output == Output::kClosed) {
+      stdout_fd = -1;
+    }
+    if (tc.output == Output::kFullDevice) {
+      stdout_fd = full;
+    }
     out.close_read();  // a pipe nobody reads, if it is used
 
     Program program(in.read, stdout_fd, err.write, {});
@@ -321,8 +373,8 @@ TEST(Pipes, OutputThatCannotBeWritten) {
 
     send(in.write, "1\n2\n3\n4\n5\n");
     std::this_thread::sleep_for(kQuiet);
-    EXPECT_TRUE(program.running()) << "ended before the sixth value: "
-                                   << program.outcome();
+    EXPECT_TRUE(program.running())
+        << "ended before the sixth value: " << program.outcome();
     send(in.write, "6\n");
     ASSERT_TRUE(program.wait_exit());
     EXPECT_EQ(program.outcome(), "exit 0");
@@ -345,12 +397,18 @@ class Pty : public ::testing::Test {
     ASSERT_GE(slave_, 0);
   }
   void TearDown() override {
-    if (slave_ >= 0) ::close(slave_);
-    if (master_ >= 0) ::close(master_);
+    if (slave_ >= 0) {
+      ::close(slave_);
+    }
+    if (master_ >= 0) {
+      ::close(master_);
+    }
   }
-  static std::string at_terminal(std::string text) {
+  static std::string at_terminal(const std::string& text) {
     std::string out;
-    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (char c : text) {
+      out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
     return out;
   }
   int master_ = -1;
@@ -363,7 +421,8 @@ TEST_F(Pty, EachPromptWaitsAndBlankLinesBringNoPrompt) {
   ASSERT_TRUE(program.started());
   err.close_write();
 
-  std::string expected, got;
+  std::string expected;
+  std::string got;
   const std::vector<std::string> shown = steps();
   for (std::size_t i = 0; i < shown.size(); ++i) {
     SCOPED_TRACE("value " + std::to_string(i + 1));
@@ -425,7 +484,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  for (++i; i < argc; ++i) g_command.emplace_back(argv[i]);
+  for (++i; i < argc; ++i) {
+    g_command.emplace_back(argv[i]);
+  }
   if (g_command.empty()) {
     std::cout << "usage: " << argv[0]
               << " [gtest flags] --line-end=lf|crlf -- COMMAND [ARG...]\n";
