@@ -1,5 +1,5 @@
 # Two commands over the CMake presets: `make run` and `make test`.
-.PHONY: run test build windows test-windows lint fuzz clean
+.PHONY: run test build windows test-windows lint fuzz bench clean
 
 build:
 	cmake --preset default
@@ -25,13 +25,13 @@ test-windows: build windows
 	    -- wine build/mingw/dialogue/cerchi.exe'
 
 # Format check, clang-tidy and cppcheck; each fails on any finding.
-SOURCES = $(shell git ls-files '*.cpp' '*.h')
+SOURCES = $(shell git ls-files '*.cpp' '*.h' '*.c')
 lint: build
 	clang-format --dry-run --Werror $(SOURCES)
 	clang-tidy -p build/default --quiet $(filter %.cpp,$(SOURCES))
 	cppcheck --enable=warning,performance,portability --error-exitcode=1 \
 	  --inline-suppr --std=c++17 --library=googletest,posix -I . \
-	  --suppress=missingIncludeSystem --quiet geometry dialogue tests
+	  --suppress=missingIncludeSystem --quiet geometry dialogue tests bench
 
 # Fuzzes the dialogue for FUZZ_SECONDS; a failing input lands in
 # build/fuzz/artifacts/.
@@ -43,6 +43,10 @@ fuzz:
 	build/fuzz/tests/fuzz/dialogue_fuzz -max_total_time=$(FUZZ_SECONDS) \
 	  -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ \
 	  build/fuzz/found tests/fuzz/corpus
+
+# Measures cerchi against the same dialogue written with C stdio.
+bench:
+	bench/run
 
 clean:
 	rm -rf build
