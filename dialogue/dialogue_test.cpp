@@ -48,6 +48,11 @@ TEST(EnterCircles, WritesEveryTextAndReadsWhatItCan) {
       {"fails in the second circle", "1 2 3 4 x 6\n", {1, 2, 3, 4, 0, 0}},
       {"last number without line end", "1\n2\n3", {1, 2, 3, 0, 0, 0}},
       {"more than six", "1 2 3 4 5 6 7 8\n", {1, 2, 3, 4, 5, 6}},
+      {"27 characters each",
+       "-1.2345678901234567890e+100 +0.000000000000000000000125 "
+       "123456789012345678901234567 1 2 3\n",
+       {-1.2345678901234567890e+100, 1.25e-22, 123456789012345678901234567.0, 1,
+        2, 3}},
   };
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);
