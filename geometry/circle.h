@@ -1,6 +1,16 @@
 #ifndef CERCHI_GEOMETRY_CIRCLE_H
 #define CERCHI_GEOMETRY_CIRCLE_H
 
+#include <cfloat>
+
+// Every result must be the IEEE double product, rounded once per
+// multiplication, on every build. A compiler that keeps intermediates wider
+// (32-bit x86 in the x87 unit) gives other bits and quiets signalling NaNs.
+static_assert(FLT_EVAL_METHOD == 0,
+              "doubles are computed in wider precision here: on 32-bit x86 "
+              "build with -msse2 -mfpmath=sse (GCC, Clang) or /arch:SSE2 "
+              "(MSVC)");
+
 // A circle in the plane: the centre (`x`, `y`) and the `radius`, in one
 // unspecified unit of length. A plain value: it owns nothing, copies are
 // field-for-field, and no invariant is enforced (a zero, negative, infinite

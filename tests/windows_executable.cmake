@@ -1,6 +1,9 @@
 # Checks that the Windows executable is a PE32 console program for i386 that
-# needs no DLL beyond those every Windows ships.
-#   cmake -DOBJDUMP=<objdump> -DEXE=<cerchi.exe> -P windows_executable.cmake
+# needs no DLL beyond those every Windows ships, that it claims Windows Vista
+# (6.0) as its oldest Windows and imports nothing from KERNEL32 that Vista
+# lacks, and that its header holds no link time.
+#   cmake -DOBJDUMP=<objdump> -DCXX=<compiler> -DEXE=<cerchi.exe>
+#         -DWORK=<folder> -P windows_executable.cmake
 execute_process(COMMAND ${OBJDUMP} -f -p ${EXE}
                 OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)
@@ -9,7 +12,11 @@ endif()
 
 foreach(expected "file format pei-i386" "architecture: i386,"
                  "Magic[ \t]+010b[ \t]+\\(PE32\\)"
-                 "Subsystem[ \t]+00000003[ \t]+\\(Windows CUI\\)")
+                 "Subsystem[ \t]+00000003[ \t]+\\(Windows CUI\\)"
+                 "MajorOSystemVersion[ \t]+6\n" "MinorOSystemVersion[ \t]+0\n"
+                 "MajorSubsystemVersion[ \t]+6\n" "MinorSubsystemVersion[ \t]+0\n"
+                 "\n[ \t]+DYNAMIC_BASE\n" "\n[ \t]+NX_COMPAT\n"
+                 "\nTime/Date[ \t]+[^\n]* 1970\n")
   if(NOT dump MATCHES "${expected}")
     message(FATAL_ERROR "${EXE}: no match for '${expected}'")
   endif()
@@ -21,4 +28,30 @@ list(SORT imports CASE INSENSITIVE)
 if(NOT imports STREQUAL "KERNEL32.dll;msvcrt.dll")
   message(FATAL_ERROR "${EXE} imports ${imports}; expected KERNEL32.dll;msvcrt.dll")
 endif()
-message(STATUS "${EXE}: PE32 i386 console program importing ${imports}")
+
+# The import table lists each DLL's functions as "<address> <hint> <name>"
+# rows after its "DLL Name:" line.
+string(REGEX MATCH "DLL Name: KERNEL32.dll\n(.*)" kernel32 "${dump}")
+string(REGEX REPLACE "\n[ \t]*\n.*" "" kernel32 "${kernel32}")
+string(REGEX MATCHALL "\n\t[0-9a-f]+\t +[0-9]+  [A-Za-z0-9_]+" rows "${kernel32}")
+set(uses "#include <windows.h>\nvoid* const used[] = {\n")
+set(count 0)
+foreach(row IN LISTS rows)
+  string(REGEX REPLACE ".* " "" name "${row}")
+  string(APPEND uses "  reinterpret_cast<void*>(&${name}),\n")
+  math(EXPR count "${count} + 1")
+endforeach()
+string(APPEND uses "};\n")
+if(count EQUAL 0)
+  message(FATAL_ERROR "${EXE}: no KERNEL32 function found in the import table")
+endif()
+file(WRITE ${WORK}/kernel32_imports.cpp "${uses}")
+execute_process(COMMAND ${CXX} -std=c++17 -D_WIN32_WINNT=0x0600 -fsyntax-only
+                        ${WORK}/kernel32_imports.cpp
+                RESULT_VARIABLE failed ERROR_VARIABLE errors)
+if(failed)
+  message(FATAL_ERROR "${EXE} imports from KERNEL32 what Windows Vista "
+                      "lacks:\n${errors}")
+endif()
+message(STATUS "${EXE}: PE32 i386 console program for Windows Vista and "
+               "later, importing ${imports} (${count} KERNEL32 functions)")

@@ -1,0 +1,21 @@
+# What `cmake --install` puts under the prefix: the program and, off Windows,
+# its manual page. The release packages are made from this tree.
+include(GNUInstallDirs)
+
+install(TARGETS cerchi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(NOT WIN32)
+  install(FILES ${PROJECT_BINARY_DIR}/doc/cerchi.1
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+# What packaging/dist needs to know of this build, in shell syntax.
+if(WIN32)
+  set(CERCHI_RELEASE_SYSTEM windows)
+else()
+  set(CERCHI_RELEASE_SYSTEM linux)
+endif()
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/release.env CONTENT [[
+version=@PROJECT_VERSION@
+system=@CERCHI_RELEASE_SYSTEM@
+deb_arch=@CERCHI_DEB_ARCH@
+]] @ONLY)

@@ -1,0 +1,5 @@
+# Cross build for 64-bit ARM (arm64) Linux.
+set(CERCHI_TRIPLE aarch64-linux-gnu)
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+set(CERCHI_QEMU qemu-aarch64)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu.cmake)

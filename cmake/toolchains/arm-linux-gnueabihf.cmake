@@ -1,0 +1,5 @@
+# Cross build for 32-bit ARM with hardware floating point (armhf) Linux.
+set(CERCHI_TRIPLE arm-linux-gnueabihf)
+set(CMAKE_SYSTEM_PROCESSOR armv7)
+set(CERCHI_QEMU qemu-arm)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu.cmake)

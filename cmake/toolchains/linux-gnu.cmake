@@ -1,0 +1,18 @@
+# Shared by the Linux cross toolchains: Debian's g++-<triple> compilers, with
+# the target's programs run under qemu-user. The including file sets
+# CERCHI_TRIPLE, CMAKE_SYSTEM_PROCESSOR and CERCHI_QEMU.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_C_COMPILER ${CERCHI_TRIPLE}-gcc)
+set(CMAKE_CXX_COMPILER ${CERCHI_TRIPLE}-g++)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${CERCHI_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# -L lets a dynamically linked test find the target's loader and libraries.
+find_program(CERCHI_QEMU_PROGRAM ${CERCHI_QEMU})
+if(CERCHI_QEMU_PROGRAM)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CERCHI_QEMU_PROGRAM} -L /usr/${CERCHI_TRIPLE})
+endif()
