@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
@@ -24,6 +25,7 @@ using transcript::kY;
 // Whatever the input, the output is the same seven texts; what changes is
 // which values are read. A value never read is 0.
 TEST(EnterCircles, WritesEveryTextAndReadsWhatItCan) {
+  constexpr double kMax = std::numeric_limits<double>::max();
   struct Case {
     const char* name;
     const char* input;
@@ -48,6 +50,11 @@ TEST(EnterCircles, WritesEveryTextAndReadsWhatItCan) {
       {"fails in the second circle", "1 2 3 4 x 6\n", {1, 2, 3, 4, 0, 0}},
       {"last number without line end", "1\n2\n3", {1, 2, 3, 0, 0, 0}},
       {"more than six", "1 2 3 4 5 6 7 8\n", {1, 2, 3, 4, 5, 6}},
+      // Beyond the double range the read fails, keeping the largest double
+      // of that sign; an underflow reads as 0 and the dialogue goes on.
+      {"too large", "1e400 1 2 3 4 5\n", {kMax, 0, 0, 0, 0, 0}},
+      {"too large, negative", "1 -1e400 2 3 4 5\n", {1, -kMax, 0, 0, 0, 0}},
+      {"too small", "1e-400 -1e-400 2 3 4 5\n", {0, 0, 2, 3, 4, 5}},
       {"27 characters each",
        "-1.2345678901234567890e+100 +0.000000000000000000000125 "
        "123456789012345678901234567 1 2 3\n",

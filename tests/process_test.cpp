@@ -7,6 +7,7 @@
 // deadline, so a program that hangs fails the test instead of blocking it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "tests/transcript.h"
@@ -31,6 +33,52 @@ using std::chrono::milliseconds;
 
 std::vector<std::string> g_command;
 std::string g_line_end = "\n";
+
+// The locale settings the program runs under. It takes none from the
+// environment, so every one must give the same bytes and the same waits.
+struct Locale {
+  const char* name;
+  const char* value;  // for LC_ALL and LANG; nullptr: both unset
+};
+// Rows and locales print as their names in test output.
+void PrintTo(const Locale& row, std::ostream* os) { *os << row.name; }
+const Locale kLocales[] = {
+    {"NoLocale", nullptr},
+    {"NotInstalled", "xx_XX.UTF-8"},
+    {"ItalianDecimalComma", "it_IT.UTF-8"},
+};
+
+// The environment for the program: this one's, with LC_ALL and LANG set to
+// `locale` and every other locale variable removed.
+std::vector<std::string> environment_for(const Locale& locale) {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    if (text.rfind("LC_", 0) != 0 && text.rfind("LANG=", 0) != 0 &&
+        text.rfind("LANGUAGE=", 0) != 0) {
+      env.push_back(text);
+    }
+  }
+  if (locale.value != nullptr) {
+    env.push_back(std::string("LC_ALL=") + locale.value);
+    env.push_back(std::string("LANG=") + locale.value);
+  }
+  return env;
+}
+
+// True when `locale` names a locale meant to be installed that is not, so
+// that a test under it would prove no more than the one not installed.
+bool missing(const Locale& locale) {
+  if (locale.value == nullptr || std::strcmp(locale.name, "NotInstalled") == 0) {
+    return false;
+  }
+  locale_t loaded = newlocale(LC_ALL_MASK, locale.value, nullptr);
+  if (loaded == nullptr) {
+    return true;
+  }
+  freelocale(loaded);
+  return false;
+}
 
 // Long enough for a first start under Wine; only a failing run waits it out.
 constexpr milliseconds kDeadline{30000};
@@ -81,15 +129,23 @@ struct Pipe {
 // (-1: that stream closed). It is killed if still running when this goes.
 class Program {
  public:
-  Program(int in, int out, int err, const std::vector<std::string>& args) {
+  Program(int in, int out, int err, const Locale& locale,
+          const std::vector<std::string>& args = {}) {
     std::vector<std::string> words = g_command;
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    argv.reserve(words.size());
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) {
       argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    std::vector<std::string> env = environment_for(locale);
+    std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
+    for (std::string& entry : env) {
+      envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
 
     pid_ = fork();
     if (pid_ == 0) {
@@ -108,7 +164,7 @@ class Program {
       }
       // The test ignores SIGPIPE; the program must not inherit that.
       signal(SIGPIPE, SIG_DFL);
-      execvp(argv[0], argv.data());
+      execvpe(argv[0], argv.data(), envp.data());
       _exit(127);
     }
   }
@@ -224,13 +280,45 @@ void send(int fd, const std::string& text) {
             static_cast<ssize_t>(text.size()));
 }
 
+// Every test runs once under each locale setting, the last element of its
+// parameter; one whose locale should be installed but is not is skipped.
+template <typename... Row>
+class Under : public ::testing::TestWithParam<std::tuple<Row..., Locale>> {
+ protected:
+  void SetUp() override {
+    if (missing(locale())) {
+      GTEST_SKIP() << locale().value << " is not installed here";
+    }
+  }
+  const Locale& locale() const {
+    return std::get<sizeof...(Row)>(this->GetParam());
+  }
+  // The row of the case table, for tests that have one.
+  template <typename R = std::tuple_element_t<0, std::tuple<Row..., Locale>>>
+  const R& row() const {
+    return std::get<0>(this->GetParam());
+  }
+};
+
+// Test names: the row's name, then the locale's.
+template <typename Row>
+std::string row_name(
+    const ::testing::TestParamInfo<std::tuple<Row, Locale>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" +
+         std::get<1>(info.param).name;
+}
+std::string locale_name(const ::testing::TestParamInfo<std::tuple<Locale>>& info) {
+  return std::get<0>(info.param).name;
+}
+
 // Typing the values one by one: each prompt is on the output before anything
 // is sent for it, and the next one comes only after its value.
-TEST(Pipes, EachPromptWaitsForItsValue) {
+using Typing = Under<>;
+TEST_P(Typing, EachPromptWaitsForItsValue) {
   Pipe in;
   Pipe out;
   Pipe err;
-  Program program(in.read, out.write, err.write, {});
+  Program program(in.read, out.write, err.write, locale());
   ASSERT_TRUE(program.started());
   out.close_write();
   err.close_write();
@@ -251,74 +339,129 @@ TEST(Pipes, EachPromptWaitsForItsValue) {
   EXPECT_EQ(program.outcome(), "exit 0");
   EXPECT_EQ(read_all(err.read), "");
 }
+INSTANTIATE_TEST_SUITE_P(Locales, Typing,
+                         ::testing::Combine(::testing::ValuesIn(kLocales)),
+                         locale_name);
 
 // Runs that end by themselves: the whole transcript comes out, the status is 0
 // and nothing goes to stderr, while the input may still be open.
-TEST(Pipes, EndsOnItsOwnWithTheWholeTranscript) {
-  enum class Input { kOpenPipe, kClosedPipe, kDevNull, kClosed };
-  struct Case {
-    const char* name;
-    Input input;
-    const char* typed;
-    std::vector<std::string> args;
-  };
-  const Case cases[] = {
-      {"six values on one line", Input::kOpenPipe, "1 2 3 4 5 6\n", {}},
-      {"letters first", Input::kOpenPipe, "abc\n", {}},
-      {"decimal comma", Input::kOpenPipe, "3,5\n", {}},
-      {"number then letters", Input::kOpenPipe, "7abc\n", {}},
-      {"blank lines then values",
-       Input::kOpenPipe,
-       "\n \n\t\n1 2 3\n\n4 5 6\n",
-       {}},
-      {"last number without line end", Input::kClosedPipe, "1\n2\n3", {}},
-      {"empty input", Input::kClosedPipe, "", {}},
-      {"input from /dev/null", Input::kDevNull, "", {}},
-      {"stdin closed", Input::kClosed, "", {}},
-      {"arguments are ignored",
-       Input::kOpenPipe,
-       "1 2 3 4 5 6\n",
-       {"--help", "-x", "3", "a b", ""}},
-  };
-  for (const Case& tc : cases) {
-    SCOPED_TRACE(tc.name);
-    Pipe in;
-    Pipe out;
-    Pipe err;
-    int stdin_fd = in.read;
-    const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (tc.input == Input::kDevNull) {
-      stdin_fd = null;
-    }
-    if (tc.input == Input::kClosed) {
-      stdin_fd = -1;
-    }
+enum class Input { kOpenPipe, kClosedPipe, kDevNull, kClosed };
+struct Ending {
+  const char* name;
+  Input input;
+  const char* typed;
+  std::vector<std::string> args;
+};
+void PrintTo(const Ending& row, std::ostream* os) { *os << row.name; }
+const Ending kEndings[] = {
+    {"SixValuesOnOneLine", Input::kOpenPipe, "1 2 3 4 5 6\n", {}},
+    {"LettersFirst", Input::kOpenPipe, "abc\n", {}},
+    {"DecimalComma", Input::kOpenPipe, "3,5\n", {}},
+    {"NumberThenLetters", Input::kOpenPipe, "7abc\n", {}},
+    {"TooLarge", Input::kOpenPipe, "1e400\n", {}},
+    {"TooLargeNegative", Input::kOpenPipe, "-1e400\n", {}},
+    {"TooSmallReadsAsZero", Input::kOpenPipe, "1e-400 2 3 4 5 6\n", {}},
+    {"BlankLinesThenValues", Input::kOpenPipe, "\n \n\t\n1 2 3\n\n4 5 6\n", {}},
+    {"LastNumberWithoutLineEnd", Input::kClosedPipe, "1\n2\n3", {}},
+    {"EmptyInput", Input::kClosedPipe, "", {}},
+    {"InputFromDevNull", Input::kDevNull, "", {}},
+    {"StdinClosed", Input::kClosed, "", {}},
+    {"ArgumentsAreIgnored",
+     Input::kOpenPipe,
+     "1 2 3 4 5 6\n",
+     {"--help", "-x", "3", "a b", ""}},
+};
 
-    Program program(stdin_fd, out.write, err.write, tc.args);
-    ASSERT_TRUE(program.started());
-    ::close(null);
-    in.close_read();
-    out.close_write();
-    err.close_write();
-    send(in.write, tc.typed);
-    if (tc.input != Input::kOpenPipe) {
-      in.close_write();
-    }
-
-    EXPECT_EQ(read_all(out.read), transcript::whole(g_line_end));
-    ASSERT_TRUE(program.wait_exit()) << "still waiting for input";
-    EXPECT_EQ(program.outcome(), "exit 0");
-    EXPECT_EQ(read_all(err.read), "");
+using EndsOnItsOwn = Under<Ending>;
+TEST_P(EndsOnItsOwn, WithTheWholeTranscript) {
+  const Ending& tc = row();
+  Pipe in;
+  Pipe out;
+  Pipe err;
+  int stdin_fd = in.read;
+  const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (tc.input == Input::kDevNull) {
+    stdin_fd = null;
   }
+  if (tc.input == Input::kClosed) {
+    stdin_fd = -1;
+  }
+
+  Program program(stdin_fd, out.write, err.write, locale(), tc.args);
+  ASSERT_TRUE(program.started());
+  ::close(null);
+  in.close_read();
+  out.close_write();
+  err.close_write();
+  send(in.write, tc.typed);
+  if (tc.input != Input::kOpenPipe) {
+    in.close_write();
+  }
+
+  EXPECT_EQ(read_all(out.read), transcript::whole(g_line_end));
+  ASSERT_TRUE(program.wait_exit()) << "still waiting for input";
+  EXPECT_EQ(program.outcome(), "exit 0");
+  EXPECT_EQ(read_all(err.read), "");
 }
+INSTANTIATE_TEST_SUITE_P(Inputs, EndsOnItsOwn,
+                         ::testing::Combine(::testing::ValuesIn(kEndings),
+                                            ::testing::ValuesIn(kLocales)),
+                         row_name<Ending>);
+
+// Input after which the program must still be waiting, showing the prompts
+// up to the next value's and nothing more.
+struct Waiting {
+  const char* name;
+  const char* typed;
+  std::string shown;
+};
+void PrintTo(const Waiting& row, std::ostream* os) { *os << row.name; }
+const Waiting kWaitings[] = {
+    {"TooSmallReadsAsZero", "1e-400\n", transcript::kX + transcript::kY},
+    {"Subnormal", "4.9e-324\n", transcript::kX + transcript::kY},
+    {"DecimalPointThenDigits", "1 2.5\n",
+     transcript::kX + transcript::kY + transcript::kRadius},
+    {"FirstCircle", "1 2 3\n",
+     transcript::kX + transcript::kY + transcript::kRadius +
+         transcript::kSeparator + "\n" + transcript::kX},
+};
+
+using StillWaits = Under<Waiting>;
+TEST_P(StillWaits, ForTheNextValue) {
+  const Waiting& tc = row();
+  std::string shown = tc.shown;
+  if (const auto at = shown.find('\n'); at != std::string::npos) {
+    shown.replace(at, 1, g_line_end);
+  }
+  Pipe in;
+  Pipe out;
+  Pipe err;
+  Program program(in.read, out.write, err.write, locale());
+  ASSERT_TRUE(program.started());
+  in.close_read();
+  out.close_write();
+  err.close_write();
+  send(in.write, tc.typed);
+
+  std::string got;
+  ASSERT_TRUE(read_size(out.read, got, shown.size())) << got;
+  EXPECT_EQ(got, shown);
+  EXPECT_TRUE(stays_quiet(out.read, got)) << got;
+  EXPECT_TRUE(program.running()) << program.outcome();
+}
+INSTANTIATE_TEST_SUITE_P(Inputs, StillWaits,
+                         ::testing::Combine(::testing::ValuesIn(kWaitings),
+                                            ::testing::ValuesIn(kLocales)),
+                         row_name<Waiting>);
 
 // Output to a file: the same bytes as through a pipe, line end included.
-TEST(File, HoldsTheWholeTranscript) {
+using File = Under<>;
+TEST_P(File, HoldsTheWholeTranscript) {
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
   Pipe in;
   Pipe err;
-  Program program(in.read, fileno(file), err.write, {});
+  Program program(in.read, fileno(file), err.write, locale());
   ASSERT_TRUE(program.started());
   in.close_read();
   err.close_write();
@@ -335,68 +478,79 @@ TEST(File, HoldsTheWholeTranscript) {
   std::fclose(file);
   EXPECT_EQ(written, transcript::whole(g_line_end));
 }
+INSTANTIATE_TEST_SUITE_P(Locales, File,
+                         ::testing::Combine(::testing::ValuesIn(kLocales)),
+                         locale_name);
 
 // Output that cannot be written: the program still reads all six values,
 // writes nothing to stderr and ends with status 0.
-TEST(Pipes, OutputThatCannotBeWritten) {
-  enum class Output { kClosed, kFullDevice, kPipeNobodyReads };
-  const struct {
-    const char* name;
-    Output output;
-  } cases[] = {
-      {"stdout closed", Output::kClosed},
-      {"stdout a full device", Output::kFullDevice},
-      {"stdout a pipe nobody reads", Output::kPipeNobodyReads},
-  };
-  for (const auto& tc : cases) {
-    SCOPED_TRACE(tc.name);
-    Pipe in;
-    Pipe out;
-    Pipe err;
-    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(full, 0);
-    int stdout_fd = out.write;
-    if (tc.output == Output::kClosed) {
-      stdout_fd = -1;
-    }
-    if (tc.output == Output::kFullDevice) {
-      stdout_fd = full;
-    }
-    out.close_read();  // a pipe nobody reads, if it is used
+enum class Output { kClosed, kFullDevice, kPipeNobodyReads };
+struct Unwritable {
+  const char* name;
+  Output output;
+};
+void PrintTo(const Unwritable& row, std::ostream* os) { *os << row.name; }
+const Unwritable kUnwritables[] = {
+    {"StdoutClosed", Output::kClosed},
+    {"StdoutAFullDevice", Output::kFullDevice},
+    {"StdoutAPipeNobodyReads", Output::kPipeNobodyReads},
+};
 
-    Program program(in.read, stdout_fd, err.write, {});
-    ASSERT_TRUE(program.started());
-    ::close(full);
-    in.close_read();
-    out.close_write();
-    err.close_write();
-
-    send(in.write, "1\n2\n3\n4\n5\n");
-    std::this_thread::sleep_for(kQuiet);
-    EXPECT_TRUE(program.running())
-        << "ended before the sixth value: " << program.outcome();
-    send(in.write, "6\n");
-    ASSERT_TRUE(program.wait_exit());
-    EXPECT_EQ(program.outcome(), "exit 0");
-    EXPECT_EQ(read_all(err.read), "");
+using OutputFails = Under<Unwritable>;
+TEST_P(OutputFails, AllSixValuesAreStillRead) {
+  const Unwritable& tc = row();
+  Pipe in;
+  Pipe out;
+  Pipe err;
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  int stdout_fd = out.write;
+  if (tc.output == Output::kClosed) {
+    stdout_fd = -1;
   }
+  if (tc.output == Output::kFullDevice) {
+    stdout_fd = full;
+  }
+  out.close_read();  // a pipe nobody reads, if it is used
+
+  Program program(in.read, stdout_fd, err.write, locale());
+  ASSERT_TRUE(program.started());
+  ::close(full);
+  in.close_read();
+  out.close_write();
+  err.close_write();
+
+  send(in.write, "1\n2\n3\n4\n5\n");
+  std::this_thread::sleep_for(kQuiet);
+  EXPECT_TRUE(program.running())
+      << "ended before the sixth value: " << program.outcome();
+  send(in.write, "6\n");
+  ASSERT_TRUE(program.wait_exit());
+  EXPECT_EQ(program.outcome(), "exit 0");
+  EXPECT_EQ(read_all(err.read), "");
 }
+INSTANTIATE_TEST_SUITE_P(Outputs, OutputFails,
+                         ::testing::Combine(::testing::ValuesIn(kUnwritables),
+                                            ::testing::ValuesIn(kLocales)),
+                         row_name<Unwritable>);
 
 // At a terminal: the line discipline echoes what is typed and turns every
 // newline on the way out into CR LF.
-class Pty : public ::testing::Test {
- protected:
-  void SetUp() override {
+class Terminal {
+ public:
+  Terminal() {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(master_, 0);
-    ASSERT_EQ(grantpt(master_), 0);
-    ASSERT_EQ(unlockpt(master_), 0);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+      return;
+    }
     const char* name = ptsname(master_);
-    ASSERT_NE(name, nullptr);
-    slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(slave_, 0);
+    if (name != nullptr) {
+      slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    }
   }
-  void TearDown() override {
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+  ~Terminal() {
     if (slave_ >= 0) {
       ::close(slave_);
     }
@@ -404,20 +558,29 @@ class Pty : public ::testing::Test {
       ::close(master_);
     }
   }
-  static std::string at_terminal(const std::string& text) {
+  [[nodiscard]] bool open() const { return master_ >= 0 && slave_ >= 0; }
+  [[nodiscard]] int master() const { return master_; }
+  [[nodiscard]] int slave() const { return slave_; }
+
+  static std::string shown(const std::string& text) {
     std::string out;
     for (char c : text) {
       out += c == '\n' ? std::string("\r\n") : std::string(1, c);
     }
     return out;
   }
+
+ private:
   int master_ = -1;
   int slave_ = -1;
 };
 
-TEST_F(Pty, EachPromptWaitsAndBlankLinesBringNoPrompt) {
+using Pty = Under<>;
+TEST_P(Pty, EachPromptWaitsAndBlankLinesBringNoPrompt) {
+  Terminal tty;
+  ASSERT_TRUE(tty.open());
   Pipe err;
-  Program program(slave_, slave_, err.write, {});
+  Program program(tty.slave(), tty.slave(), err.write, locale());
   ASSERT_TRUE(program.started());
   err.close_write();
 
@@ -426,47 +589,65 @@ TEST_F(Pty, EachPromptWaitsAndBlankLinesBringNoPrompt) {
   const std::vector<std::string> shown = steps();
   for (std::size_t i = 0; i < shown.size(); ++i) {
     SCOPED_TRACE("value " + std::to_string(i + 1));
-    expected += at_terminal(shown[i]);
-    ASSERT_TRUE(read_size(master_, got, expected.size())) << got;
+    expected += Terminal::shown(shown[i]);
+    ASSERT_TRUE(read_size(tty.master(), got, expected.size())) << got;
     EXPECT_EQ(got, expected);
-    send(master_, "\n");  // a blank line: echoed, and the prompt stays
+    send(tty.master(), "\n");  // a blank line: echoed, and the prompt stays
     expected += "\r\n";
-    ASSERT_TRUE(read_size(master_, got, expected.size())) << got;
-    EXPECT_TRUE(stays_quiet(master_, got)) << got;
+    ASSERT_TRUE(read_size(tty.master(), got, expected.size())) << got;
+    EXPECT_TRUE(stays_quiet(tty.master(), got)) << got;
     const std::string value = std::to_string(i + 1) + "\n";
-    send(master_, value);
-    expected += at_terminal(value);
+    send(tty.master(), value);
+    expected += Terminal::shown(value);
   }
-  ASSERT_TRUE(read_size(master_, got, expected.size())) << got;
+  ASSERT_TRUE(read_size(tty.master(), got, expected.size())) << got;
   EXPECT_EQ(got, expected);
   ASSERT_TRUE(program.wait_exit());
   EXPECT_EQ(program.outcome(), "exit 0");
   EXPECT_EQ(read_all(err.read), "");
 }
+INSTANTIATE_TEST_SUITE_P(Locales, Pty,
+                         ::testing::Combine(::testing::ValuesIn(kLocales)),
+                         locale_name);
 
-TEST_F(Pty, EndsWithoutWaitingWhileTheTerminalStaysOpen) {
-  for (const std::string typed : {"1 2 3 4 5 6\n", "abc\n", "3,5\n"}) {
-    SCOPED_TRACE(typed);
-    TearDown();
-    SetUp();
-    Pipe err;
-    Program program(slave_, slave_, err.write, {});
-    ASSERT_TRUE(program.started());
-    err.close_write();
+struct Typed {
+  const char* name;
+  const char* typed;
+};
+void PrintTo(const Typed& row, std::ostream* os) { *os << row.name; }
+const Typed kTyped[] = {
+    {"SixValues", "1 2 3 4 5 6\n"},
+    {"Letters", "abc\n"},
+    {"DecimalComma", "3,5\n"},
+    {"TooLarge", "1e400\n"},
+};
 
-    std::string got;
-    ASSERT_TRUE(read_size(master_, got, transcript::kX.size())) << got;
-    send(master_, typed);
-    const std::string expected =
-        at_terminal(transcript::kX + typed) +
-        at_terminal(transcript::whole()).substr(transcript::kX.size());
-    ASSERT_TRUE(read_size(master_, got, expected.size())) << got;
-    EXPECT_EQ(got, expected);
-    ASSERT_TRUE(program.wait_exit()) << "still waiting for input";
-    EXPECT_EQ(program.outcome(), "exit 0");
-    EXPECT_EQ(read_all(err.read), "");
-  }
+using PtyEnds = Under<Typed>;
+TEST_P(PtyEnds, WithoutWaitingWhileTheTerminalStaysOpen) {
+  const Typed& tc = row();
+  Terminal tty;
+  ASSERT_TRUE(tty.open());
+  Pipe err;
+  Program program(tty.slave(), tty.slave(), err.write, locale());
+  ASSERT_TRUE(program.started());
+  err.close_write();
+
+  std::string got;
+  ASSERT_TRUE(read_size(tty.master(), got, transcript::kX.size())) << got;
+  send(tty.master(), tc.typed);
+  const std::string expected =
+      Terminal::shown(transcript::kX + tc.typed) +
+      Terminal::shown(transcript::whole()).substr(transcript::kX.size());
+  ASSERT_TRUE(read_size(tty.master(), got, expected.size())) << got;
+  EXPECT_EQ(got, expected);
+  ASSERT_TRUE(program.wait_exit()) << "still waiting for input";
+  EXPECT_EQ(program.outcome(), "exit 0");
+  EXPECT_EQ(read_all(err.read), "");
 }
+INSTANTIATE_TEST_SUITE_P(Inputs, PtyEnds,
+                         ::testing::Combine(::testing::ValuesIn(kTyped),
+                                            ::testing::ValuesIn(kLocales)),
+                         row_name<Typed>);
 
 }  // namespace
 
@@ -487,7 +668,8 @@ int main(int argc, char** argv) {
   for (++i; i < argc; ++i) {
     g_command.emplace_back(argv[i]);
   }
-  if (g_command.empty()) {
+  // Listing the tests needs no program.
+  if (g_command.empty() && !::testing::GTEST_FLAG(list_tests)) {
     std::cout << "usage: " << argv[0]
               << " [gtest flags] --line-end=lf|crlf -- COMMAND [ARG...]\n";
     return 2;
