@@ -1,5 +1,5 @@
 # Two commands over the CMake presets: `make run` and `make test`.
-.PHONY: run test build windows test-windows lint fuzz bench clean
+.PHONY: run test build windows test-windows dist lint fuzz bench clean
 
 build:
 	cmake --preset default
@@ -23,6 +23,10 @@ test-windows: build windows
 	tests/with-wine sh -c 'ctest --preset mingw && \
 	  build/default/tests/process_test --line-end=crlf --gtest_filter=-Pty.* \
 	    -- wine build/mingw/dialogue/cerchi.exe'
+
+# Builds and checks the release packages and their checksums in dist/.
+dist:
+	packaging/dist
 
 # Format check, clang-tidy and cppcheck; each fails on any finding.
 SOURCES = $(shell git ls-files '*.cpp' '*.h' '*.c')
