@@ -30,9 +30,11 @@ dist:
 
 # Format check, clang-tidy and cppcheck; each fails on any finding.
 SOURCES = $(shell git ls-files '*.cpp' '*.h' '*.c')
+# Windows-only sources are not in the native build's compile commands.
+WINDOWS_SOURCES = tests/windows_resources_test.cpp
 lint: build
 	clang-format --dry-run --Werror $(SOURCES)
-	clang-tidy -p build/default --quiet $(filter %.cpp,$(SOURCES))
+	clang-tidy -p build/default --quiet $(filter-out $(WINDOWS_SOURCES),$(filter %.cpp,$(SOURCES)))
 	cppcheck --enable=warning,performance,portability --error-exitcode=1 \
 	  --inline-suppr --std=c++17 --library=googletest,posix -I . \
 	  --suppress=missingIncludeSystem --quiet geometry dialogue tests bench

@@ -7,13 +7,13 @@
 // deadline, so a program that hangs fails the test instead of blocking it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <locale.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -69,7 +69,8 @@ std::vector<std::string> environment_for(const Locale& locale) {
 // True when `locale` names a locale meant to be installed that is not, so
 // that a test under it would prove no more than the one not installed.
 bool missing(const Locale& locale) {
-  if (locale.value == nullptr || std::strcmp(locale.name, "NotInstalled") == 0) {
+  if (locale.value == nullptr ||
+      std::strcmp(locale.name, "NotInstalled") == 0) {
     return false;
   }
   locale_t loaded = newlocale(LC_ALL_MASK, locale.value, nullptr);
@@ -123,6 +124,23 @@ struct Pipe {
     }
     write = -1;
   }
+};
+
+// A device opened for the program's use, closed when the object goes.
+class Device {
+ public:
+  Device(const char* path, int flags) : fd_(::open(path, flags | O_CLOEXEC)) {}
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+  ~Device() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  [[nodiscard]] int fd() const { return fd_; }
+
+ private:
+  int fd_;
 };
 
 // The program, started with the given descriptors as its standard streams
@@ -290,12 +308,12 @@ class Under : public ::testing::TestWithParam<std::tuple<Row..., Locale>> {
       GTEST_SKIP() << locale().value << " is not installed here";
     }
   }
-  const Locale& locale() const {
+  [[nodiscard]] const Locale& locale() const {
     return std::get<sizeof...(Row)>(this->GetParam());
   }
   // The row of the case table, for tests that have one.
   template <typename R = std::tuple_element_t<0, std::tuple<Row..., Locale>>>
-  const R& row() const {
+  [[nodiscard]] const R& row() const {
     return std::get<0>(this->GetParam());
   }
 };
@@ -307,7 +325,8 @@ std::string row_name(
   return std::string(std::get<0>(info.param).name) + "_" +
          std::get<1>(info.param).name;
 }
-std::string locale_name(const ::testing::TestParamInfo<std::tuple<Locale>>& info) {
+std::string locale_name(
+    const ::testing::TestParamInfo<std::tuple<Locale>>& info) {
   return std::get<0>(info.param).name;
 }
 
@@ -379,9 +398,9 @@ TEST_P(EndsOnItsOwn, WithTheWholeTranscript) {
   Pipe out;
   Pipe err;
   int stdin_fd = in.read;
-  const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const Device null("/dev/null", O_RDONLY);
   if (tc.input == Input::kDevNull) {
-    stdin_fd = null;
+    stdin_fd = null.fd();
   }
   if (tc.input == Input::kClosed) {
     stdin_fd = -1;
@@ -389,7 +408,6 @@ TEST_P(EndsOnItsOwn, WithTheWholeTranscript) {
 
   Program program(stdin_fd, out.write, err.write, locale(), tc.args);
   ASSERT_TRUE(program.started());
-  ::close(null);
   in.close_read();
   out.close_write();
   err.close_write();
@@ -502,20 +520,19 @@ TEST_P(OutputFails, AllSixValuesAreStillRead) {
   Pipe in;
   Pipe out;
   Pipe err;
-  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(full, 0);
+  const Device full("/dev/full", O_WRONLY);
+  ASSERT_GE(full.fd(), 0);
   int stdout_fd = out.write;
   if (tc.output == Output::kClosed) {
     stdout_fd = -1;
   }
   if (tc.output == Output::kFullDevice) {
-    stdout_fd = full;
+    stdout_fd = full.fd();
   }
   out.close_read();  // a pipe nobody reads, if it is used
 
   Program program(in.read, stdout_fd, err.write, locale());
   ASSERT_TRUE(program.started());
-  ::close(full);
   in.close_read();
   out.close_write();
   err.close_write();

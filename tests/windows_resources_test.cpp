@@ -86,11 +86,11 @@ TEST_F(VersionResource, StringsNameTheProgram) {
 
 // The manifest the loader reads: resource 1 of type RT_MANIFEST.
 TEST(Manifest, RunsAsInvokerOnEveryWindowsFromVista) {
-  HMODULE module = LoadLibraryExW(g_exe.c_str(), nullptr,
-                                  LOAD_LIBRARY_AS_DATAFILE);
+  HMODULE module =
+      LoadLibraryExW(g_exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(module, nullptr) << "error " << GetLastError();
   HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1),
-                               MAKEINTRESOURCEW(24));  // RT_MANIFEST;
+                              MAKEINTRESOURCEW(24));  // RT_MANIFEST;
   ASSERT_NE(found, nullptr) << "no manifest resource";
   HGLOBAL loaded = LoadResource(module, found);
   ASSERT_NE(loaded, nullptr);
@@ -100,9 +100,9 @@ TEST(Manifest, RunsAsInvokerOnEveryWindowsFromVista) {
 
   EXPECT_NE(manifest.find(R"(level="asInvoker")"), std::string::npos);
   EXPECT_NE(manifest.find(R"(uiAccess="false")"), std::string::npos);
-  EXPECT_NE(manifest.find(std::string(R"(version=")") + CERCHI_VERSION +
-                          R"(.0")"),
-            std::string::npos);
+  EXPECT_NE(
+      manifest.find(std::string(R"(version=")") + CERCHI_VERSION + R"(.0")"),
+      std::string::npos);
   const char* windows[][2] = {
       {"Vista", "{e2011457-1546-43c5-a5fe-008deee3d3f0}"},
       {"7", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"},
