@@ -55,6 +55,11 @@ TEST(EnterCircles, WritesEveryTextAndReadsWhatItCan) {
       {"too large", "1e400 1 2 3 4 5\n", {kMax, 0, 0, 0, 0, 0}},
       {"too large, negative", "1 -1e400 2 3 4 5\n", {1, -kMax, 0, 0, 0, 0}},
       {"too small", "1e-400 -1e-400 2 3 4 5\n", {0, 0, 2, 3, 4, 5}},
+      {"subnormal", "4.9e-324 1 2 3 4 5\n", {4.9e-324, 1, 2, 3, 4, 5}},
+      // Words and hexadecimal are no numbers here: "0x10" reads as 0, then
+      // the x fails.
+      {"inf and nan", "inf nan 1 2 3 4\n", {0, 0, 0, 0, 0, 0}},
+      {"hexadecimal", "0x10 1 2 3 4 5\n", {0, 0, 0, 0, 0, 0}},
       {"27 characters each",
        "-1.2345678901234567890e+100 +0.000000000000000000000125 "
        "123456789012345678901234567 1 2 3\n",

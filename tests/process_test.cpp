@@ -293,6 +293,13 @@ bool stays_quiet(int fd, std::string& got) {
   return got.size() == before;
 }
 
+// The program ends by itself, with status 0 and nothing on stderr.
+void expect_clean_end(Program& program, int err) {
+  EXPECT_TRUE(program.wait_exit()) << "still running at the deadline";
+  EXPECT_EQ(program.outcome(), "exit 0");
+  EXPECT_EQ(read_all(err), "");
+}
+
 void send(int fd, const std::string& text) {
   ASSERT_EQ(::write(fd, text.data(), text.size()),
             static_cast<ssize_t>(text.size()));
@@ -354,9 +361,7 @@ TEST_P(Typing, EachPromptWaitsForItsValue) {
     send(in.write, std::to_string(i + 1) + "\n");
   }
   EXPECT_EQ(got + read_all(out.read), transcript::whole(g_line_end));
-  ASSERT_TRUE(program.wait_exit());
-  EXPECT_EQ(program.outcome(), "exit 0");
-  EXPECT_EQ(read_all(err.read), "");
+  expect_clean_end(program, err.read);
 }
 INSTANTIATE_TEST_SUITE_P(Locales, Typing,
                          ::testing::Combine(::testing::ValuesIn(kLocales)),
@@ -380,6 +385,9 @@ const Ending kEndings[] = {
     {"TooLarge", Input::kOpenPipe, "1e400\n", {}},
     {"TooLargeNegative", Input::kOpenPipe, "-1e400\n", {}},
     {"TooSmallReadsAsZero", Input::kOpenPipe, "1e-400 2 3 4 5 6\n", {}},
+    {"InfinityWord", Input::kOpenPipe, "inf\n", {}},
+    {"NanWord", Input::kOpenPipe, "nan\n", {}},
+    {"Hexadecimal", Input::kOpenPipe, "0x10\n", {}},
     {"BlankLinesThenValues", Input::kOpenPipe, "\n \n\t\n1 2 3\n\n4 5 6\n", {}},
     {"LastNumberWithoutLineEnd", Input::kClosedPipe, "1\n2\n3", {}},
     {"EmptyInput", Input::kClosedPipe, "", {}},
@@ -417,9 +425,7 @@ TEST_P(EndsOnItsOwn, WithTheWholeTranscript) {
   }
 
   EXPECT_EQ(read_all(out.read), transcript::whole(g_line_end));
-  ASSERT_TRUE(program.wait_exit()) << "still waiting for input";
-  EXPECT_EQ(program.outcome(), "exit 0");
-  EXPECT_EQ(read_all(err.read), "");
+  expect_clean_end(program, err.read);
 }
 INSTANTIATE_TEST_SUITE_P(Inputs, EndsOnItsOwn,
                          ::testing::Combine(::testing::ValuesIn(kEndings),
@@ -484,9 +490,7 @@ TEST_P(File, HoldsTheWholeTranscript) {
   in.close_read();
   err.close_write();
   send(in.write, "1 2 3 4 5 6\n");
-  ASSERT_TRUE(program.wait_exit());
-  EXPECT_EQ(program.outcome(), "exit 0");
-  EXPECT_EQ(read_all(err.read), "");
+  expect_clean_end(program, err.read);
 
   std::rewind(file);
   std::string written;
@@ -542,9 +546,7 @@ TEST_P(OutputFails, AllSixValuesAreStillRead) {
   EXPECT_TRUE(program.running())
       << "ended before the sixth value: " << program.outcome();
   send(in.write, "6\n");
-  ASSERT_TRUE(program.wait_exit());
-  EXPECT_EQ(program.outcome(), "exit 0");
-  EXPECT_EQ(read_all(err.read), "");
+  expect_clean_end(program, err.read);
 }
 INSTANTIATE_TEST_SUITE_P(Outputs, OutputFails,
                          ::testing::Combine(::testing::ValuesIn(kUnwritables),
@@ -619,9 +621,7 @@ TEST_P(Pty, EachPromptWaitsAndBlankLinesBringNoPrompt) {
   }
   ASSERT_TRUE(read_size(tty.master(), got, expected.size())) << got;
   EXPECT_EQ(got, expected);
-  ASSERT_TRUE(program.wait_exit());
-  EXPECT_EQ(program.outcome(), "exit 0");
-  EXPECT_EQ(read_all(err.read), "");
+  expect_clean_end(program, err.read);
 }
 INSTANTIATE_TEST_SUITE_P(Locales, Pty,
                          ::testing::Combine(::testing::ValuesIn(kLocales)),
@@ -657,9 +657,7 @@ TEST_P(PtyEnds, WithoutWaitingWhileTheTerminalStaysOpen) {
       Terminal::shown(transcript::whole()).substr(transcript::kX.size());
   ASSERT_TRUE(read_size(tty.master(), got, expected.size())) << got;
   EXPECT_EQ(got, expected);
-  ASSERT_TRUE(program.wait_exit()) << "still waiting for input";
-  EXPECT_EQ(program.outcome(), "exit 0");
-  EXPECT_EQ(read_all(err.read), "");
+  expect_clean_end(program, err.read);
 }
 INSTANTIATE_TEST_SUITE_P(Inputs, PtyEnds,
                          ::testing::Combine(::testing::ValuesIn(kTyped),
