@@ -15,6 +15,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -293,9 +294,10 @@ bool stays_quiet(int fd, std::string& got) {
   return got.size() == before;
 }
 
-// The program ends by itself, with status 0 and nothing on stderr.
+// The program ends by itself, with status 0 and nothing on stderr. Reading
+// stderr of a program still running would block, so that fails first.
 void expect_clean_end(Program& program, int err) {
-  EXPECT_TRUE(program.wait_exit()) << "still running at the deadline";
+  ASSERT_TRUE(program.wait_exit()) << "still running at the deadline";
   EXPECT_EQ(program.outcome(), "exit 0");
   EXPECT_EQ(read_all(err), "");
 }
@@ -331,6 +333,12 @@ std::string row_name(
     const ::testing::TestParamInfo<std::tuple<Row, Locale>>& info) {
   return std::string(std::get<0>(info.param).name) + "_" +
          std::get<1>(info.param).name;
+}
+// Every row of a table, under every locale.
+template <typename Row, std::size_t N>
+auto under_each_locale(const Row (&rows)[N]) {
+  return ::testing::Combine(::testing::ValuesIn(rows),
+                            ::testing::ValuesIn(kLocales));
 }
 std::string locale_name(
     const ::testing::TestParamInfo<std::tuple<Locale>>& info) {
@@ -427,9 +435,7 @@ TEST_P(EndsOnItsOwn, WithTheWholeTranscript) {
   EXPECT_EQ(read_all(out.read), transcript::whole(g_line_end));
   expect_clean_end(program, err.read);
 }
-INSTANTIATE_TEST_SUITE_P(Inputs, EndsOnItsOwn,
-                         ::testing::Combine(::testing::ValuesIn(kEndings),
-                                            ::testing::ValuesIn(kLocales)),
+INSTANTIATE_TEST_SUITE_P(Inputs, EndsOnItsOwn, under_each_locale(kEndings),
                          row_name<Ending>);
 
 // Input after which the program must still be waiting, showing the prompts
@@ -473,9 +479,7 @@ TEST_P(StillWaits, ForTheNextValue) {
   EXPECT_TRUE(stays_quiet(out.read, got)) << got;
   EXPECT_TRUE(program.running()) << program.outcome();
 }
-INSTANTIATE_TEST_SUITE_P(Inputs, StillWaits,
-                         ::testing::Combine(::testing::ValuesIn(kWaitings),
-                                            ::testing::ValuesIn(kLocales)),
+INSTANTIATE_TEST_SUITE_P(Inputs, StillWaits, under_each_locale(kWaitings),
                          row_name<Waiting>);
 
 // Output to a file: the same bytes as through a pipe, line end included.
@@ -548,9 +552,7 @@ TEST_P(OutputFails, AllSixValuesAreStillRead) {
   send(in.write, "6\n");
   expect_clean_end(program, err.read);
 }
-INSTANTIATE_TEST_SUITE_P(Outputs, OutputFails,
-                         ::testing::Combine(::testing::ValuesIn(kUnwritables),
-                                            ::testing::ValuesIn(kLocales)),
+INSTANTIATE_TEST_SUITE_P(Outputs, OutputFails, under_each_locale(kUnwritables),
                          row_name<Unwritable>);
 
 // At a terminal: the line discipline echoes what is typed and turns every
@@ -659,9 +661,7 @@ TEST_P(PtyEnds, WithoutWaitingWhileTheTerminalStaysOpen) {
   EXPECT_EQ(got, expected);
   expect_clean_end(program, err.read);
 }
-INSTANTIATE_TEST_SUITE_P(Inputs, PtyEnds,
-                         ::testing::Combine(::testing::ValuesIn(kTyped),
-                                            ::testing::ValuesIn(kLocales)),
+INSTANTIATE_TEST_SUITE_P(Inputs, PtyEnds, under_each_locale(kTyped),
                          row_name<Typed>);
 
 }  // namespace
