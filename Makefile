@@ -20,9 +20,8 @@ windows:
 
 # Runs the Windows unit tests and the program's pipe tests under Wine.
 test-windows: build windows
-	tests/with-wine sh -c 'ctest --preset mingw && \
-	  build/default/tests/process_test --line-end=crlf --gtest_filter=-*Pty* \
-	    -- wine build/mingw/dialogue/cerchi.exe'
+	tests/with-wine sh -c 'ctest --preset mingw && tests/windows-process-suite \
+	  build/default/tests/process_test build/mingw/dialogue/cerchi.exe'
 
 # Builds and checks the release packages and their checksums in dist/.
 dist:
