@@ -3,7 +3,7 @@
 # (6.0) as its oldest Windows and imports nothing from KERNEL32 that Vista
 # lacks, and that its header holds no link time.
 #   cmake -DOBJDUMP=<objdump> -DCXX=<compiler> -DEXE=<cerchi.exe>
-#         -DWORK=<folder> -P windows_executable.cmake
+#         -DWORK=<folder> -DHARDENED=<ON|OFF> -P windows_executable.cmake
 execute_process(COMMAND ${OBJDUMP} -f -p ${EXE}
                 OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)
@@ -22,11 +22,19 @@ foreach(expected "file format pei-i386" "architecture: i386,"
   endif()
 endforeach()
 
+# KERNEL32 and msvcrt are in every Windows. A hardened build also imports
+# ADVAPI32, part of every Windows since NT, whose CryptGenRandom seeds the
+# stack canary.
+set(expected_imports KERNEL32.dll msvcrt.dll)
+if(HARDENED)
+  list(APPEND expected_imports ADVAPI32.dll)
+endif()
+list(SORT expected_imports CASE INSENSITIVE)
 string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${dump}")
 string(REPLACE "DLL Name: " "" imports "${imports}")
 list(SORT imports CASE INSENSITIVE)
-if(NOT imports STREQUAL "KERNEL32.dll;msvcrt.dll")
-  message(FATAL_ERROR "${EXE} imports ${imports}; expected KERNEL32.dll;msvcrt.dll")
+if(NOT imports STREQUAL expected_imports)
+  message(FATAL_ERROR "${EXE} imports ${imports}; expected ${expected_imports}")
 endif()
 
 # The import table lists each DLL's functions as "<address> <hint> <name>"
