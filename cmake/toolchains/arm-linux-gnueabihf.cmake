@@ -2,4 +2,5 @@
 set(CERCHI_TRIPLE arm-linux-gnueabihf)
 set(CMAKE_SYSTEM_PROCESSOR armv7)
 set(CERCHI_QEMU qemu-arm)
+set(CERCHI_LIBC_ARCH armhf)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu.cmake)
