@@ -20,4 +20,5 @@ version=@PROJECT_VERSION@
 system=@CERCHI_RELEASE_SYSTEM@
 deb_arch=@CERCHI_DEB_ARCH@
 emulator="@CERCHI_RELEASE_EMULATOR@"
+objdump=@CMAKE_OBJDUMP@
 ]] @ONLY)

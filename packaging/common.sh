@@ -1,0 +1,62 @@
+# Helpers shared by the package formats; sourced by packaging/dist, which
+# sets top, work, SOURCE_DATE_EPOCH and suite.
+
+fixed_time() { find "$@" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +; }
+
+# Modes that do not depend on the umask of whoever builds: 0755 for folders
+# and programs, 0644 for the rest.
+fixed_modes() { # folder program...
+  local folder=$1
+  shift
+  find "$folder" -type d -exec chmod 0755 {} +
+  find "$folder" -type f -exec chmod 0644 {} +
+  [ $# -eq 0 ] || chmod 0755 "$@"
+}
+
+# A tar archive of `folder` under `parent`, the same bytes on every build.
+fixed_tar() { # parent folder
+  tar --sort=name --format=gnu --owner=0 --group=0 --numeric-owner \
+    --mtime="@$SOURCE_DATE_EPOCH" -C "$1" -cf - "$2"
+}
+
+crlf() { sed 's/$/\r/'; }
+
+fail() { echo "$*"; return 1; }
+
+same_list() { # what expected actual
+  [ "$2" = "$3" ] || fail "$1 holds:"$'\n'"$3"$'\n'"expected:"$'\n'"$2"
+}
+
+# No path of this build may stand inside a program.
+no_build_path() { # program
+  ! grep -q -a -F "$top" "$1" || fail "$1 holds the build path $top"
+}
+
+# The hardening, read from the program: static (a static PIE where asked),
+# stripped, relocations read-only after start, and a PIE's bound at start.
+# Then the process suite runs it, under the emulator if one is given.
+check_linux_program() { # program emulator linking
+  local what
+  what=$(file -b "$1")
+  echo "$1: $what"
+  case "$3" in
+    static-pie) [[ "$what" == *"static-pie linked"*", stripped"* ]] ||
+      fail "$1 is not a stripped static PIE" ;;
+    *) [[ "$what" == *"statically linked"*", stripped"* ]] ||
+      fail "$1 is not static and stripped" ;;
+  esac
+  readelf -lW "$1" | grep -q ' GNU_RELRO ' || fail "$1 has no GNU_RELRO segment"
+  if [ "$3" = static-pie ]; then
+    readelf -dW "$1" | grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' ||
+      fail "$1 is not bound at start (no BIND_NOW)"
+  fi
+  no_build_path "$1"
+  # shellcheck disable=SC2086 # the emulator is a command and its arguments
+  "$suite" --line-end=lf -- $2 "$1"
+}
+
+# The notices of a program's third-party code, and the licence texts that
+# must travel with them.
+notices() { # version components.json
+  packaging/third-party/render notices "$1" "$2"
+}

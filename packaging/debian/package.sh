@@ -1,0 +1,73 @@
+# The .deb: the program, its manual page, a machine-readable copyright file
+# with a stanza per component linked into the program, the changelogs, and
+# Built-Using naming the sources that the static link makes us offer.
+
+# The Debian changelog, from the newest CHANGELOG.md entry.
+debian_changelog() { # version
+  echo "cerchi ($1-1) unstable; urgency=medium"
+  echo
+  sed -n '/^## /{n;:a;n;/^## /q;p;ba}' CHANGELOG.md |
+    sed -e '/^$/d' -e 's/^- /  * /' -e 's/^  \([^ *]\)/    \1/'
+  echo
+  echo " -- $(sed -n 's/^Maintainer: //p' packaging/debian/control.in)" \
+    " $(date -u -d "$changelog_date" -R)"
+}
+
+package_deb() { # stage version deb_arch components.json deb
+  local root=$1/root version=$2 deb_arch=$3
+  local deb=$1/deb doc=$1/deb/usr/share/doc/cerchi
+  mkdir -p "$deb/DEBIAN" "$deb/usr/bin" "$deb/usr/share/man/man1" "$doc" \
+    "$deb/usr/share/lintian/overrides"
+  cp "$root/bin/cerchi" "$deb/usr/bin/"
+  gzip -9n <"$root/share/man/man1/cerchi.1" >"$deb/usr/share/man/man1/cerchi.1.gz"
+  { cat packaging/debian/copyright-header
+    sed -e 's/^$/./' -e 's/^/ /' LICENSE
+    packaging/third-party/render copyright "$version" "$4"
+  } >"$doc/copyright"
+  debian_changelog "$version" | gzip -9n >"$doc/changelog.Debian.gz"
+  gzip -9n <CHANGELOG.md >"$doc/changelog.gz"
+  cp packaging/debian/lintian-overrides "$deb/usr/share/lintian/overrides/cerchi"
+  local size built_using
+  size=$(du -sk --apparent-size "$deb/usr" | cut -f1)
+  built_using=$(packaging/third-party/render built-using "$4")
+  sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$deb_arch/" -e "s/@SIZE@/$size/" \
+    -e "s/@BUILT_USING@/$built_using/" packaging/debian/control.in >"$deb/DEBIAN/control"
+  (cd "$deb" && find usr -type f | sort | xargs md5sum) >"$deb/DEBIAN/md5sums"
+  fixed_modes "$deb" "$deb/usr/bin/cerchi"
+  fixed_time "$deb"
+  dpkg-deb --root-owner-group -Zxz --build "$deb" "$5" >/dev/null
+}
+
+# The glibc a link took libc.a from, as "glibc (= version)", read from the
+# link map and the package that holds the archive.
+linked_glibc() { # map
+  local libc root
+  libc=$(realpath "$(grep -oE '^/[^ (]+/libc\.a' "$1" | head -1)")
+  root=${libc%/usr/lib/*}
+  if [ -e "$root/libc6-dev.deb" ]; then
+    dpkg-deb --showformat '${source:Package} (= ${source:Version})' -W "$root/libc6-dev.deb"
+  else
+    # dpkg -S: "libc6-dev:amd64: /usr/lib/x86_64-linux-gnu/libc.a"
+    dpkg-query -W -f '${source:Package} (= ${source:Version})' "$(dpkg -S "$libc" | sed 's/: .*//')"
+  fi
+}
+
+check_deb() { # package folder emulator linking map
+  mkdir -p "$2"
+  dpkg-deb -x "$1" "$2"
+  same_list "$1" "$(printf '%s\n' ./ ./usr/ ./usr/bin/ ./usr/bin/cerchi \
+    ./usr/share/ ./usr/share/doc/ ./usr/share/doc/cerchi/ \
+    ./usr/share/doc/cerchi/changelog.Debian.gz \
+    ./usr/share/doc/cerchi/changelog.gz ./usr/share/doc/cerchi/copyright \
+    ./usr/share/lintian/ ./usr/share/lintian/overrides/ \
+    ./usr/share/lintian/overrides/cerchi ./usr/share/man/ \
+    ./usr/share/man/man1/ ./usr/share/man/man1/cerchi.1.gz)" \
+    "$(dpkg-deb -c "$1" | awk '{ print $6 }' | sort)"
+  [ -z "$(dpkg-deb -c "$1" | awk '$2 != "root/root"')" ] ||
+    fail "$1 has members not owned by root"
+  same_list "$1's Built-Using" "$(linked_glibc "$5")" "$(dpkg-deb -f "$1" Built-Using)"
+  grep -q '^Files: usr/bin/cerchi' "$2/usr/share/doc/cerchi/copyright" ||
+    fail "$1: the copyright file has no stanza for the code linked in"
+  lintian --fail-on error,warning "$1"
+  check_linux_program "$2/usr/bin/cerchi" "$3" "$4"
+}
