@@ -1,16 +1,21 @@
 // Runs the built program as a process, through pipes and a pseudo-terminal.
 //
-//   process_test [gtest flags] --line-end=lf|crlf -- COMMAND [ARG...]
+//   process_test [gtest flags] --line-end=lf|crlf [--screen] -- COMMAND [ARG...]
 //
 // COMMAND starts the program (for example `wine cerchi.exe`); --line-end is
-// what the separator's newline becomes on the way out. Every wait has a
-// deadline, so a program that hangs fails the test instead of blocking it.
+// what the separator's newline becomes on the way out. --screen is for a
+// program that draws its own console on the terminal, as Wine does: the
+// terminal cases then type Enter as a carriage return and compare the text
+// on the screen, not the bytes. Every wait has a deadline, so a program that
+// hangs fails the test instead of blocking it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -34,6 +39,7 @@ using std::chrono::milliseconds;
 
 std::vector<std::string> g_command;
 std::string g_line_end = "\n";
+bool g_screen = false;
 
 // The locale settings the program runs under. It takes none from the
 // environment, so every one must give the same bytes and the same waits.
@@ -556,17 +562,37 @@ INSTANTIATE_TEST_SUITE_P(Outputs, OutputFails, under_each_locale(kUnwritables),
                          row_name<Unwritable>);
 
 // At a terminal: the line discipline echoes what is typed and turns every
-// newline on the way out into CR LF.
+// newline on the way out into CR LF. With --screen the program's console
+// draws instead, with escape sequences and carriage returns of its own, and
+// what counts is the text they leave: each line's characters, in order.
 class Terminal {
  public:
   Terminal() {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+    if (master_ < 0) {
+      error_ = std::string("posix_openpt: ") + std::strerror(errno) +
+               " (no pseudo-terminals here: is /dev/pts mounted?)";
+      return;
+    }
+    if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
+      error_ = std::string("grantpt/unlockpt: ") + std::strerror(errno);
       return;
     }
     const char* name = ptsname(master_);
     if (name != nullptr) {
       slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    }
+    if (slave_ < 0) {
+      error_ = std::string("opening the terminal's other end: ") +
+               std::strerror(errno) + " (is /dev/pts mounted?)";
+      return;
+    }
+    // A console that draws for itself takes the terminal raw; it is raw from
+    // the start, so that keys typed before it has done so reach it unchanged.
+    termios mode{};
+    if (g_screen && tcgetattr(slave_, &mode) == 0) {
+      cfmakeraw(&mode);
+      tcsetattr(slave_, TCSANOW, &mode);
     }
   }
   Terminal(const Terminal&) = delete;
@@ -580,26 +606,85 @@ class Terminal {
     }
   }
   [[nodiscard]] bool open() const { return master_ >= 0 && slave_ >= 0; }
+  // Why the terminal could not be opened.
+  [[nodiscard]] const std::string& error() const { return error_; }
   [[nodiscard]] int master() const { return master_; }
   [[nodiscard]] int slave() const { return slave_; }
 
+  // What `text` written by the program, or typed, looks like when read back.
   static std::string shown(const std::string& text) {
     std::string out;
     for (char c : text) {
-      out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+      if (g_screen) {
+        if (c != '\r') {
+          out += c;
+        }
+      } else {
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+      }
     }
     return out;
+  }
+
+  // The text that the bytes read from the terminal put on the screen: with
+  // --screen, control sequences removed, a cursor move right as that many
+  // blanks, no carriage returns; otherwise the bytes themselves.
+  static std::string screen(const std::string& bytes) {
+    if (!g_screen) {
+      return bytes;
+    }
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        std::size_t end = i + 2;
+        while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7e)) {
+          ++end;
+        }
+        if (end < bytes.size() && bytes[end] == 'C') {
+          const std::string count = bytes.substr(i + 2, end - i - 2);
+          out.append(count.empty() ? 1 : std::stoul(count), ' ');
+        }
+        i = end;
+      } else if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == ']') {
+        i = bytes.find('\a', i);  // a title: up to its BEL
+        if (i == std::string::npos) {
+          break;
+        }
+      } else if (c != '\r') {
+        out += c;
+      }
+    }
+    return out;
+  }
+
+  // Types `text`, Enter as the key sends it to a console in raw mode.
+  void type(const std::string& text) const {
+    std::string keys = text;
+    if (g_screen) {
+      std::replace(keys.begin(), keys.end(), '\n', '\r');
+    }
+    send(master_, keys);
+  }
+
+  // Reads until the screen shows at least `size` characters.
+  bool read_shown(std::string& got, std::size_t size) const {
+    return read_until(
+        master_, got,
+        [size](const std::string& s) { return screen(s).size() >= size; },
+        kDeadline);
   }
 
  private:
   int master_ = -1;
   int slave_ = -1;
+  std::string error_;
 };
 
 using Pty = Under<>;
 TEST_P(Pty, EachPromptWaitsAndBlankLinesBringNoPrompt) {
   Terminal tty;
-  ASSERT_TRUE(tty.open());
+  ASSERT_TRUE(tty.open()) << tty.error();
   Pipe err;
   Program program(tty.slave(), tty.slave(), err.write, locale());
   ASSERT_TRUE(program.started());
@@ -611,18 +696,18 @@ TEST_P(Pty, EachPromptWaitsAndBlankLinesBringNoPrompt) {
   for (std::size_t i = 0; i < shown.size(); ++i) {
     SCOPED_TRACE("value " + std::to_string(i + 1));
     expected += Terminal::shown(shown[i]);
-    ASSERT_TRUE(read_size(tty.master(), got, expected.size())) << got;
-    EXPECT_EQ(got, expected);
-    send(tty.master(), "\n");  // a blank line: echoed, and the prompt stays
-    expected += "\r\n";
-    ASSERT_TRUE(read_size(tty.master(), got, expected.size())) << got;
+    ASSERT_TRUE(tty.read_shown(got, expected.size())) << got;
+    EXPECT_EQ(Terminal::screen(got), expected);
+    tty.type("\n");  // a blank line: echoed, and the prompt stays
+    expected += Terminal::shown("\n");
+    ASSERT_TRUE(tty.read_shown(got, expected.size())) << got;
     EXPECT_TRUE(stays_quiet(tty.master(), got)) << got;
     const std::string value = std::to_string(i + 1) + "\n";
-    send(tty.master(), value);
+    tty.type(value);
     expected += Terminal::shown(value);
   }
-  ASSERT_TRUE(read_size(tty.master(), got, expected.size())) << got;
-  EXPECT_EQ(got, expected);
+  ASSERT_TRUE(tty.read_shown(got, expected.size())) << got;
+  EXPECT_EQ(Terminal::screen(got), expected);
   expect_clean_end(program, err.read);
 }
 INSTANTIATE_TEST_SUITE_P(Locales, Pty,
@@ -645,20 +730,22 @@ using PtyEnds = Under<Typed>;
 TEST_P(PtyEnds, WithoutWaitingWhileTheTerminalStaysOpen) {
   const Typed& tc = row();
   Terminal tty;
-  ASSERT_TRUE(tty.open());
+  ASSERT_TRUE(tty.open()) << tty.error();
   Pipe err;
   Program program(tty.slave(), tty.slave(), err.write, locale());
   ASSERT_TRUE(program.started());
   err.close_write();
 
   std::string got;
-  ASSERT_TRUE(read_size(tty.master(), got, transcript::kX.size())) << got;
-  send(tty.master(), tc.typed);
+  ASSERT_TRUE(tty.read_shown(got, Terminal::shown(transcript::kX).size()))
+      << got;
+  tty.type(tc.typed);
   const std::string expected =
       Terminal::shown(transcript::kX + tc.typed) +
-      Terminal::shown(transcript::whole()).substr(transcript::kX.size());
-  ASSERT_TRUE(read_size(tty.master(), got, expected.size())) << got;
-  EXPECT_EQ(got, expected);
+      Terminal::shown(transcript::whole(g_line_end))
+          .substr(Terminal::shown(transcript::kX).size());
+  ASSERT_TRUE(tty.read_shown(got, expected.size())) << got;
+  EXPECT_EQ(Terminal::screen(got), expected);
   expect_clean_end(program, err.read);
 }
 INSTANTIATE_TEST_SUITE_P(Inputs, PtyEnds, under_each_locale(kTyped),
@@ -675,6 +762,8 @@ int main(int argc, char** argv) {
       g_line_end = "\n";
     } else if (arg == "--line-end=crlf") {
       g_line_end = "\r\n";
+    } else if (arg == "--screen") {
+      g_screen = true;
     } else {
       std::cout << "unknown option: " << arg << "\n";
       return 2;
@@ -686,7 +775,8 @@ int main(int argc, char** argv) {
   // Listing the tests needs no program.
   if (g_command.empty() && !::testing::GTEST_FLAG(list_tests)) {
     std::cout << "usage: " << argv[0]
-              << " [gtest flags] --line-end=lf|crlf -- COMMAND [ARG...]\n";
+              << " [gtest flags] --line-end=lf|crlf [--screen] -- COMMAND "
+                 "[ARG...]\n";
     return 2;
   }
   // A program that has ended must not kill the test when it writes.
