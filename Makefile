@@ -13,15 +13,21 @@ run: build
 test: build
 	ctest --preset default
 
-# Cross-builds the 32-bit Windows executable, build/mingw/dialogue/cerchi.exe.
+# Cross-builds the 32-bit and 64-bit Windows executables,
+# build/mingw/dialogue/cerchi.exe and build/mingw64/dialogue/cerchi.exe.
+WINDOWS_PRESETS = mingw mingw64
 windows:
-	cmake --preset mingw
-	cmake --build --preset mingw
+	for preset in $(WINDOWS_PRESETS); do \
+	  cmake --preset $$preset && cmake --build --preset $$preset || exit 1; \
+	done
 
-# Runs the Windows unit tests and the program's pipe tests under Wine.
+# Runs the Windows unit tests and the program's tests (pipes, files and
+# Wine's console on a terminal) under Wine, for both executables.
 test-windows: build windows
-	tests/with-wine sh -c 'ctest --preset mingw && tests/windows-process-suite \
-	  build/default/tests/process_test build/mingw/dialogue/cerchi.exe'
+	tests/with-wine sh -c 'for preset in $(WINDOWS_PRESETS); do \
+	  ctest --preset $$preset && tests/windows-process-suite \
+	    build/default/tests/process_test build/$$preset/dialogue/cerchi.exe || exit 1; \
+	done'
 
 # Builds and checks the release packages and their checksums in dist/.
 dist:

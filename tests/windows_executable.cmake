@@ -1,17 +1,27 @@
-# Checks that the Windows executable is a PE32 console program for i386 that
-# needs no DLL beyond those every Windows ships, that it claims Windows Vista
+# Checks that the Windows executable is a PE32 console program for i386, or a
+# PE32+ one for x86-64 with high-entropy ASLR, that needs no DLL beyond those
+# every Windows ships, that it claims Windows Vista
 # (6.0) as its oldest Windows and imports nothing from KERNEL32 that Vista
 # lacks, and that its header holds no link time.
 #   cmake -DOBJDUMP=<objdump> -DCXX=<compiler> -DEXE=<cerchi.exe>
-#         -DWORK=<folder> -DHARDENED=<ON|OFF> -P windows_executable.cmake
+#         -DWORK=<folder> -DHARDENED=<ON|OFF> -DBITS=<32|64>
+#         -P windows_executable.cmake
 execute_process(COMMAND ${OBJDUMP} -f -p ${EXE}
                 OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "${OBJDUMP} could not read ${EXE}")
 endif()
 
-foreach(expected "file format pei-i386" "architecture: i386,"
-                 "Magic[ \t]+010b[ \t]+\\(PE32\\)"
+if(BITS EQUAL 64)
+  set(format "file format pei-x86-64" "architecture: i386:x86-64,"
+             "Magic[ \t]+020b[ \t]+\\(PE32\\+\\)" "\n[ \t]+HIGH_ENTROPY_VA\n")
+  set(kind "PE32+ x86-64")
+else()
+  set(format "file format pei-i386" "architecture: i386,"
+             "Magic[ \t]+010b[ \t]+\\(PE32\\)")
+  set(kind "PE32 i386")
+endif()
+foreach(expected ${format}
                  "Subsystem[ \t]+00000003[ \t]+\\(Windows CUI\\)"
                  "MajorOSystemVersion[ \t]+6\n" "MinorOSystemVersion[ \t]+0\n"
                  "MajorSubsystemVersion[ \t]+6\n" "MinorSubsystemVersion[ \t]+0\n"
@@ -61,5 +71,5 @@ if(failed)
   message(FATAL_ERROR "${EXE} imports from KERNEL32 what Windows Vista "
                       "lacks:\n${errors}")
 endif()
-message(STATUS "${EXE}: PE32 i386 console program for Windows Vista and "
+message(STATUS "${EXE}: ${kind} console program for Windows Vista and "
                "later, importing ${imports} (${count} KERNEL32 functions)")

@@ -103,6 +103,15 @@ TEST(Manifest, RunsAsInvokerOnEveryWindowsFromVista) {
   EXPECT_NE(
       manifest.find(std::string(R"(version=")") + CERCHI_VERSION + R"(.0")"),
       std::string::npos);
+  // The processor this test, like the program, was compiled for.
+#if defined(_M_X64) || defined(__x86_64__)
+  const std::string architecture = "amd64";
+#else
+  const std::string architecture = "x86";
+#endif
+  EXPECT_NE(manifest.find(R"(processorArchitecture=")" + architecture + "\""),
+            std::string::npos)
+      << manifest;
   const char* windows[][2] = {
       {"Vista", "{e2011457-1546-43c5-a5fe-008deee3d3f0}"},
       {"7", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"},
