@@ -15,7 +15,8 @@ debian_changelog() { # version
 
 package_deb() { # stage version deb_arch components.json deb
   local root=$1/root version=$2 deb_arch=$3
-  local deb=$1/deb doc=$1/deb/usr/share/doc/cerchi
+  local deb=$1/deb-$deb_arch
+  local doc=$deb/usr/share/doc/cerchi
   mkdir -p "$deb/DEBIAN" "$deb/usr/bin" "$deb/usr/share/man/man1" "$doc" \
     "$deb/usr/share/lintian/overrides"
   cp "$root/bin/cerchi" "$deb/usr/bin/"

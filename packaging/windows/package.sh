@@ -32,7 +32,11 @@ check_zip() { # archive folder objdump
   grep -qE '^\s+DYNAMIC_BASE$' <<<"$header" || fail "cerchi.exe lacks DYNAMIC_BASE"
   grep -qE '^\s+NX_COMPAT$' <<<"$header" || fail "cerchi.exe lacks NX_COMPAT"
   # ADVAPI32 seeds the stack canary (CryptGenRandom); every Windows has it.
+  if [[ "$(file -b "$2/cerchi.exe")" == PE32+* ]]; then
+    grep -qE '^\s+HIGH_ENTROPY_VA$' <<<"$header" || fail "cerchi.exe lacks HIGH_ENTROPY_VA"
+  fi
   same_list "cerchi.exe's imports" "$(printf '%s\n' ADVAPI32.dll KERNEL32.dll msvcrt.dll)" \
     "$(sed -n 's/^\s*DLL Name: //p' <<<"$header" | sort -f)"
-  tests/with-wine tests/windows-process-suite "$suite" "$2/cerchi.exe"
+  WINEPREFIX=$top/build/wine-$(basename "$1" .zip) \
+    tests/with-wine tests/windows-process-suite "$suite" "$2/cerchi.exe"
 }

@@ -1,0 +1,63 @@
+# The RPM package for Fedora, RHEL and openSUSE: the program, its manual page,
+# and our licence with the notices of the code linked into it and the LGPL
+# under /usr/share/licenses/cerchi/. rpmbuild packs the install tree; every
+# time in it is SOURCE_DATE_EPOCH and the build host is fixed, so two builds
+# give the same bytes.
+
+# The %changelog: CHANGELOG.md's entries, newest first.
+rpm_changelog() { # version
+  local maintainer
+  maintainer=$(sed -n 's/^Maintainer: //p' packaging/debian/control.in)
+  awk -v who="$maintainer" '
+    /^## [0-9]/ { if (n++) print ""; cmd = "date -u -d " $4 " \"+%a %b %d %Y\""
+                  cmd | getline day; close(cmd)
+                  print "* " day " " who " - " $2 "-1"; next }
+    n && /^- / { sub(/^- /, "- "); print; next }
+    n && /^  / { sub(/^ +/, "  "); print }' CHANGELOG.md
+}
+
+package_rpm() { # stage version rpm_arch components.json rpm
+  local top_rpm=$1/rpm licences=$1/rpm/licences
+  mkdir -p "$top_rpm/SPECS" "$licences"
+  cp LICENSE "$licences/"
+  notices "$2" "$4" >"$licences/NOTICES"
+  cp /usr/share/common-licenses/LGPL-2.1 "$licences/"
+  local licence
+  licence=$(packaging/third-party/render licence "$4")
+  { sed -e "s|@VERSION@|$2|" -e "s|@ROOT@|$top/$1/root|" -e "s|@LICENCES@|$top/$licences|" \
+      -e "s|@LICENSE@|$licence|" -e '/^@CHANGELOG@$/,$d' packaging/rpm/cerchi.spec.in
+    rpm_changelog "$2"
+  } >"$top_rpm/SPECS/cerchi.spec"
+  rpmbuild -bb --quiet --target "$3-linux" \
+    --define "_topdir $top/$top_rpm" \
+    --define "_buildhost cerchi.invalid" \
+    --define "use_source_date_epoch_as_buildtime 1" \
+    --define "clamp_mtime_to_source_date_epoch 1" \
+    --define "source_date_epoch_from_changelog 0" \
+    --define "_rpmfilename %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm" \
+    "$top_rpm/SPECS/cerchi.spec" >/dev/null
+  cp "$top_rpm/RPMS/$(basename "$5")" "$5"
+}
+
+# Installed into a throwaway root, run there through the process suite, and
+# removed again, leaving no file but rpm's own database (the folders above
+# ours belong to the system's filesystem package).
+check_rpm() { # package folder emulator linking
+  local root=$2
+  mkdir -p "$root"
+  same_list "$1" "$(printf '%s\n' /usr/bin/cerchi /usr/share/licenses/cerchi \
+    /usr/share/licenses/cerchi/LGPL-2.1 /usr/share/licenses/cerchi/LICENSE \
+    /usr/share/licenses/cerchi/NOTICES /usr/share/man/man1/cerchi.1.gz)" \
+    "$(rpm -qpl "$1" | sort)"
+  rpmlint --config packaging/rpm/rpmlint.toml --rpmlintrc packaging/rpm/rpmlintrc "$1"
+  # The database where Fedora keeps it, not Debian's rpm's ~/.rpmdb.
+  local rpm=(rpm --root "$top/$root" --dbpath /var/lib/rpm)
+  "${rpm[@]}" --initdb
+  "${rpm[@]}" --nodeps --ignorearch -i "$1"
+  check_linux_program "$root/usr/bin/cerchi" "$3" "$4"
+  "${rpm[@]}" -e cerchi
+  local left
+  [ ! -e "$root/usr/share/licenses/cerchi" ] || fail "$1 left its licence folder"
+  left=$(cd "$root" && find . -not -type d -not -path './var/lib/rpm/*')
+  [ -z "$left" ] || fail "$1 left behind:"$'\n'"$left"
+}
