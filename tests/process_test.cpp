@@ -1,6 +1,7 @@
 // Runs the built program as a process, through pipes and a pseudo-terminal.
 //
-//   process_test [gtest flags] --line-end=lf|crlf [--screen] -- COMMAND [ARG...]
+//   process_test [gtest flags] --line-end=lf|crlf [--screen]
+//                -- COMMAND [ARG...]
 //
 // COMMAND starts the program (for example `wine cerchi.exe`); --line-end is
 // what the separator's newline becomes on the way out. --screen is for a

@@ -2,9 +2,11 @@
 # PE32+ one for x86-64 with high-entropy ASLR, that needs no DLL beyond those
 # every Windows ships, that it claims Windows Vista
 # (6.0) as its oldest Windows and imports nothing from KERNEL32 that Vista
-# lacks, and that its header holds no link time.
+# lacks, that its image version is the release's, and that its header's link
+# time is 0 (SOURCE_DATE_EPOCH unset, as in a test build).
 #   cmake -DOBJDUMP=<objdump> -DCXX=<compiler> -DEXE=<cerchi.exe>
 #         -DWORK=<folder> -DHARDENED=<ON|OFF> -DBITS=<32|64>
+#         -DVERSION_MAJOR=<n> -DVERSION_MINOR=<n>
 #         -P windows_executable.cmake
 execute_process(COMMAND ${OBJDUMP} -f -p ${EXE}
                 OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
@@ -25,6 +27,8 @@ foreach(expected ${format}
                  "Subsystem[ \t]+00000003[ \t]+\\(Windows CUI\\)"
                  "MajorOSystemVersion[ \t]+6\n" "MinorOSystemVersion[ \t]+0\n"
                  "MajorSubsystemVersion[ \t]+6\n" "MinorSubsystemVersion[ \t]+0\n"
+                 "MajorImageVersion[ \t]+${VERSION_MAJOR}\n"
+                 "MinorImageVersion[ \t]+${VERSION_MINOR}\n"
                  "\n[ \t]+DYNAMIC_BASE\n" "\n[ \t]+NX_COMPAT\n"
                  "\nTime/Date[ \t]+[^\n]* 1970\n")
   if(NOT dump MATCHES "${expected}")

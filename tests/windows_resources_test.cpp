@@ -84,6 +84,23 @@ TEST_F(VersionResource, StringsNameTheProgram) {
             std::wstring::npos);
 }
 
+// The version resource is tagged with the language of its texts, Italian,
+// which its Translation names too.
+TEST(ResourceLanguage, VersionResourceIsTaggedItalian) {
+  HMODULE module =
+      LoadLibraryExW(g_exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr) << "error " << GetLastError();
+  const WORD italian = MAKELANGID(LANG_ITALIAN, SUBLANG_ITALIAN);
+  const WORD english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+  EXPECT_NE(FindResourceExW(module, MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1),
+                            italian),  // RT_VERSION
+            nullptr);
+  EXPECT_EQ(FindResourceExW(module, MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1),
+                            english),
+            nullptr);
+  FreeLibrary(module);
+}
+
 // The manifest the loader reads: resource 1 of type RT_MANIFEST.
 TEST(Manifest, RunsAsInvokerOnEveryWindowsFromVista) {
   HMODULE module =

@@ -1,24 +1,32 @@
-# The zip for Windows: cerchi.exe with a README, our licence and the notices
-# of the code linked into it, every text in CR LF.
+# The zip for Windows: a folder of its name holding cerchi.exe with a README,
+# our licence and the notices of the code linked into it, every text in
+# CR LF.
+
+zip_members=(cerchi.exe README.txt LICENSE.txt NOTICES.txt)
 
 package_zip() { # stage version components.json zip
-  local root=$1/root version=$2
-  local tree=$1/zip
+  local root=$1/root version=$2 name
+  name=$(basename "$4" .zip)
+  local tree=$1/zip/$name
   mkdir -p "$tree"
   cp "$root/bin/cerchi.exe" "$tree/"
-  sed "s/@VERSION@/$version/" packaging/windows/README.txt | crlf >"$tree/README.txt"
+  sed -e "s/@VERSION@/$version/" -e "s/@NAME@/$name/" packaging/windows/README.txt |
+    crlf >"$tree/README.txt"
   crlf <LICENSE >"$tree/LICENSE.txt"
   notices "$version" "$3" | crlf >"$tree/NOTICES.txt"
-  fixed_modes "$tree" "$tree/cerchi.exe"
-  fixed_time "$tree"
-  (cd "$tree" && zip -X -9 -q "$top/$4" cerchi.exe README.txt LICENSE.txt NOTICES.txt)
+  fixed_modes "$1/zip" "$tree/cerchi.exe"
+  fixed_time "$1/zip"
+  # Members named one by one, in a fixed order, not as a folder walk finds them.
+  (cd "$1/zip" && zip -X -9 -q "$top/$4" "$name/" "${zip_members[@]/#/$name/}")
 }
 
 check_zip() { # archive folder objdump
+  local name
+  name=$(basename "$1" .zip)
   mkdir -p "$2"
   unzip -q "$1" -d "$2"
-  same_list "$1" "$(printf '%s\n' cerchi.exe README.txt LICENSE.txt NOTICES.txt)" \
-    "$(unzip -Z1 "$1")"
+  same_list "$1" "$(printf '%s\n' "$name/" "${zip_members[@]/#/$name/}")" "$(unzip -Z1 "$1")"
+  set -- "$1" "$2/$name" "$3"
   local text
   for text in README.txt LICENSE.txt NOTICES.txt; do
     [ -z "$(grep -v $'\r$' "$2/$text")" ] || fail "$text has a line not ended by CR LF"
