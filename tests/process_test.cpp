@@ -81,6 +81,13 @@ bool missing(const Locale& locale) {
       std::strcmp(locale.name, "NotInstalled") == 0) {
     return false;
   }
+  // A locale the build compiled for the suite (LOCPATH) is looked for as a
+  // file: glibc's newlocale leaks its copy of LOCPATH on every call.
+  if (const char* path = std::getenv("LOCPATH"); path != nullptr) {
+    const std::string numeric =
+        std::string(path) + "/" + locale.value + "/LC_NUMERIC";
+    return access(numeric.c_str(), R_OK) != 0;
+  }
   locale_t loaded = newlocale(LC_ALL_MASK, locale.value, nullptr);
   if (loaded == nullptr) {
     return true;
