@@ -16,18 +16,18 @@ test: build
 # Cross-builds the 32-bit and 64-bit Windows executables,
 # build/mingw/dialogue/cerchi.exe and build/mingw64/dialogue/cerchi.exe.
 WINDOWS_PRESETS = mingw mingw64
-windows:
-	for preset in $(WINDOWS_PRESETS); do \
-	  cmake --preset $$preset && cmake --build --preset $$preset || exit 1; \
-	done
+windows: $(addprefix windows-,$(WINDOWS_PRESETS))
+windows-%:
+	cmake --preset $*
+	cmake --build --preset $*
 
 # Runs the Windows unit tests and the program's tests (pipes, files and
-# Wine's console on a terminal) under Wine, for both executables.
-test-windows: build windows
-	tests/with-wine sh -c 'for preset in $(WINDOWS_PRESETS); do \
-	  ctest --preset $$preset && tests/windows-process-suite \
-	    build/default/tests/process_test build/$$preset/dialogue/cerchi.exe || exit 1; \
-	done'
+# Wine's console on a terminal) under Wine, for both executables; each in a
+# Wine prefix of its own, so that `make -j2 test-windows` runs both at once.
+test-windows: $(addprefix test-windows-,$(WINDOWS_PRESETS))
+test-windows-%: build windows-%
+	WINEPREFIX=$(CURDIR)/build/wine-$* tests/with-wine sh -c 'ctest --preset $* && \
+	  tests/windows-process-suite build/default/tests/process_test build/$*/dialogue/cerchi.exe'
 
 # Builds and checks the release packages and their checksums in dist/.
 dist:
