@@ -5,29 +5,28 @@
 # give the same bytes.
 
 # The %changelog: CHANGELOG.md's entries, newest first.
-rpm_changelog() { # version
+rpm_changelog() {
   local maintainer
   maintainer=$(sed -n 's/^Maintainer: //p' packaging/debian/control.in)
   awk -v who="$maintainer" '
     /^## [0-9]/ { if (n++) print ""; cmd = "date -u -d " $4 " \"+%a %b %d %Y\""
                   cmd | getline day; close(cmd)
                   print "* " day " " who " - " $2 "-1"; next }
-    n && /^- / { sub(/^- /, "- "); print; next }
-    n && /^  / { sub(/^ +/, "  "); print }' CHANGELOG.md
+    n && /^(- |  )/ { sub(/^ +/, "  "); print }' CHANGELOG.md
 }
 
 package_rpm() { # stage version rpm_arch components.json rpm
   local top_rpm=$1/rpm licences=$1/rpm/licences
-  mkdir -p "$top_rpm/SPECS" "$licences"
+  mkdir -p "$licences"
   cp LICENSE "$licences/"
   notices "$2" "$4" >"$licences/NOTICES"
   cp /usr/share/common-licenses/LGPL-2.1 "$licences/"
   local licence
   licence=$(packaging/third-party/render licence "$4")
   { sed -e "s|@VERSION@|$2|" -e "s|@ROOT@|$top/$1/root|" -e "s|@LICENCES@|$top/$licences|" \
-      -e "s|@LICENSE@|$licence|" -e '/^@CHANGELOG@$/,$d' packaging/rpm/cerchi.spec.in
-    rpm_changelog "$2"
-  } >"$top_rpm/SPECS/cerchi.spec"
+      -e "s|@LICENSE@|$licence|" -e '/^@CHANGELOG@$/,$d' packaging/rpm/cerchi.rpmbuild.in
+    rpm_changelog
+  } >"$top_rpm/cerchi.rpmbuild"
   rpmbuild -bb --quiet --target "$3-linux" \
     --define "_topdir $top/$top_rpm" \
     --define "_buildhost cerchi.invalid" \
@@ -35,7 +34,7 @@ package_rpm() { # stage version rpm_arch components.json rpm
     --define "clamp_mtime_to_source_date_epoch 1" \
     --define "source_date_epoch_from_changelog 0" \
     --define "_rpmfilename %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm" \
-    "$top_rpm/SPECS/cerchi.spec" >/dev/null
+    "$top_rpm/cerchi.rpmbuild" >/dev/null
   cp "$top_rpm/RPMS/$(basename "$5")" "$5"
 }
 
