@@ -3,11 +3,12 @@
 # flow landing pads where the processor has them, read-only relocations bound
 # at start, and a static program that is position independent wherever the
 # target's libc can start one. Sets CERCHI_STATIC_LINK, the flag a static
-# link uses.
-include(CheckCXXSourceCompiles)
+# link uses, and CERCHI_LANDING_PAD, the pad each function then begins with
+# (endbr64, arm64 or none). Needs platform.cmake's target facts.
 include(CheckLinkerFlag)
 
 set(CERCHI_STATIC_LINK -static)
+set(CERCHI_LANDING_PAD none)
 if(NOT CERCHI_HARDEN)
   return()
 endif()
@@ -24,21 +25,13 @@ add_compile_options(-fstack-protector-strong -fstack-clash-protection
                     "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>")
 
 # Landing pads for indirect branches: CET on x86-64, BTI and return address
-# signing on 64-bit ARM. Decided by compiling for the target, as elsewhere.
-check_cxx_source_compiles([[
-#ifndef __x86_64__
-#error not x86-64
-#endif
-int main() { return 0; }]] CERCHI_TARGETS_X86_64)
-check_cxx_source_compiles([[
-#ifndef __aarch64__
-#error not 64-bit ARM
-#endif
-int main() { return 0; }]] CERCHI_TARGETS_AARCH64)
+# signing on 64-bit ARM.
 if(CERCHI_TARGETS_X86_64)
   add_compile_options(-fcf-protection)
+  set(CERCHI_LANDING_PAD endbr64)
 elseif(CERCHI_TARGETS_AARCH64)
   add_compile_options(-mbranch-protection=standard)
+  set(CERCHI_LANDING_PAD arm64)
 endif()
 
 add_link_options(-Wl,-z,relro,-z,now)

@@ -3,15 +3,21 @@
 # says x86_64 there.
 include(CheckCXXSourceCompiles)
 
+# Sets `var` when the target's predefined macros meet `condition`.
+macro(cerchi_target_is var condition)
+  check_cxx_source_compiles("#if !(${condition})
+#error another target
+#endif
+int main() { return 0; }" ${var})
+endmacro()
+cerchi_target_is(CERCHI_TARGETS_X86_32 "defined(__i386__) || defined(_M_IX86)")
+cerchi_target_is(CERCHI_TARGETS_X86_64 "defined(__x86_64__) || defined(_M_X64)")
+cerchi_target_is(CERCHI_TARGETS_AARCH64 "defined(__aarch64__) || defined(_M_ARM64)")
+
 # 32-bit x86 computes in the x87 unit by default: products held wider than a
 # double round differently, and loading a signalling NaN quiets it. SSE2 does
 # every operation in IEEE double precision and moves doubles bit for bit.
 # geometry/circle.h refuses any build that still computes wider.
-check_cxx_source_compiles([[
-#if !defined(__i386__) && !defined(_M_IX86)
-#error not 32-bit x86
-#endif
-int main() { return 0; }]] CERCHI_TARGETS_X86_32)
 if(CERCHI_TARGETS_X86_32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   add_compile_options(-msse2 -mfpmath=sse)
 endif()
@@ -28,14 +34,4 @@ int main() { return 0; }]] CERCHI_LIBSTDCXX)
 if(NOT CERCHI_LIBSTDCXX)
   message(WARNING "cerchi is tested with libstdc++ only; this standard "
                   "library may read some numbers differently.")
-endif()
-
-# The Debian architecture of a release package; a cross preset names it.
-set(CERCHI_DEB_ARCH "" CACHE STRING "Debian architecture of the .deb package")
-if(NOT CERCHI_DEB_ARCH AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
-  find_program(DPKG_PROGRAM dpkg)
-  if(DPKG_PROGRAM)
-    execute_process(COMMAND ${DPKG_PROGRAM} --print-architecture
-                    OUTPUT_VARIABLE CERCHI_DEB_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE)
-  endif()
 endif()
