@@ -44,16 +44,19 @@ lint: build
 	  --inline-suppr --std=c++17 --library=googletest,posix -I . \
 	  --suppress=missingIncludeSystem --quiet geometry dialogue tests bench
 
-# Fuzzes the dialogue for FUZZ_SECONDS; a failing input lands in
-# build/fuzz/artifacts/.
+# Fuzzes the dialogue, then the reader of numbers against libstdc++'s, for
+# FUZZ_SECONDS each; a failing input lands in build/fuzz/artifacts/.
 FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = dialogue number
 fuzz:
 	cmake --preset fuzz
 	cmake --build --preset fuzz
-	mkdir -p build/fuzz/found build/fuzz/artifacts
-	build/fuzz/tests/fuzz/dialogue_fuzz -max_total_time=$(FUZZ_SECONDS) \
-	  -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ \
-	  build/fuzz/found tests/fuzz/corpus
+	set -e; for target in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/found-$$target build/fuzz/artifacts; \
+	  build/fuzz/tests/fuzz/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) \
+	    -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ \
+	    build/fuzz/found-$$target tests/fuzz/corpus; \
+	done
 
 # Measures cerchi against the same dialogue written with C stdio.
 bench:

@@ -22,16 +22,10 @@ if(CERCHI_TARGETS_X86_32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   add_compile_options(-msse2 -mfpmath=sse)
 endif()
 
-# Numbers are read by the standard library. Other libraries than libstdc++
-# read some inputs differently (hexadecimal, inf, nan, underflow), which
-# changes when the dialogue stops waiting.
+# libstdc++ is the reference that the reader of numbers is fuzzed against.
 check_cxx_source_compiles([[
 #include <cstddef>
 #ifndef __GLIBCXX__
 #error not libstdc++
 #endif
 int main() { return 0; }]] CERCHI_LIBSTDCXX)
-if(NOT CERCHI_LIBSTDCXX)
-  message(WARNING "cerchi is tested with libstdc++ only; this standard "
-                  "library may read some numbers differently.")
-endif()

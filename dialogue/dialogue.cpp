@@ -10,7 +10,7 @@ namespace {
 double ask(std::istream& in, std::ostream& out, const char* prompt) {
   out << prompt;
   double value = 0.0;
-  in >> value;
+  read_number(in, value);
   return value;
 }
 

@@ -1,6 +1,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "dialogue/console.h"
 #include "dialogue/dialogue.h"
 
 int main() {
@@ -9,10 +10,9 @@ int main() {
   // so the dialogue still reads its values and ends with status 0.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
-  // The streams keep buffers of their own instead of going through C stdio
-  // one character at a time; std::cin stays tied to std::cout, so every
-  // prompt is still flushed before its read.
-  std::ios_base::sync_with_stdio(false);
+  // Buffers of the program's own, allocated with nothing; std::cin stays
+  // tied to std::cout, so every prompt is flushed before its read.
+  const Console console;
 
   [[maybe_unused]] const auto circles = enter_circles(std::cin, std::cout);
   return 0;

@@ -8,12 +8,20 @@
 #         -P hardening.cmake
 cmake_minimum_required(VERSION 3.20)
 
+# GNU objdump and LLVM's name the disassembly of one symbol differently.
+execute_process(COMMAND ${OBJDUMP} --version OUTPUT_VARIABLE version)
+if(version MATCHES "LLVM")
+  set(only_symbol --disassemble-symbols=)
+else()
+  set(only_symbol --disassemble=)
+endif()
+
 # The disassembly of `function` (also tried with the leading underscore that
 # 32-bit Windows adds) into `out`, and the symbol it was found under.
 function(disassemble function out symbol_out)
   foreach(symbol ${function} _${function})
     execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn
-                            --disassemble=${symbol} ${EXE}
+                            ${only_symbol}${symbol} ${EXE}
                     OUTPUT_VARIABLE code RESULT_VARIABLE failed)
     if(failed)
       message(FATAL_ERROR "${OBJDUMP} could not read ${EXE}")
@@ -27,8 +35,30 @@ function(disassemble function out symbol_out)
   message(FATAL_ERROR "${EXE}: no function ${function}")
 endfunction()
 
+# enter_circles is mangled with the standard library's own names for the
+# stream types, so it is looked up in the symbol table.
+execute_process(COMMAND ${OBJDUMP} -t ${EXE} OUTPUT_VARIABLE symbols)
+string(REGEX MATCH "_Z13enter_circles[A-Za-z0-9_]*" dialogue "${symbols}")
+if(NOT dialogue)
+  message(FATAL_ERROR "${EXE}: no function enter_circles")
+endif()
+
 set(canary "(call|bl|brasl)[^\n]*<_*__stack_chk_fail")
-foreach(entry main _Z13enter_circlesRSiRSo)
+# LLVM's objdump names no PLT entry: in a dynamic program, a call to the
+# stub that jumps through __stack_chk_fail's GOT slot is the same call.
+if(only_symbol STREQUAL "--disassemble-symbols=")
+  execute_process(COMMAND ${OBJDUMP} -R ${EXE} OUTPUT_VARIABLE relocations
+                  ERROR_QUIET)
+  if(relocations MATCHES "\n0*([0-9a-f]+) [A-Z0-9_]+ +__stack_chk_fail")
+    set(slot ${CMAKE_MATCH_1})
+    execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn -j .plt -j .plt.sec
+                            ${EXE} OUTPUT_VARIABLE plt ERROR_QUIET)
+    if(plt MATCHES "\n *([0-9a-f]+):[^\n]*jmp[^\n]*# 0x${slot} ")
+      string(APPEND canary "|call[^\n]*0x${CMAKE_MATCH_1} <")
+    endif()
+  endif()
+endif()
+foreach(entry main ${dialogue})
   set(todo ${entry})
   set(seen "")
   set(whole "")

@@ -1,0 +1,52 @@
+#ifndef CERCHI_DIALOGUE_CONSOLE_H
+#define CERCHI_DIALOGUE_CONSOLE_H
+
+#include <cstddef>
+#include <streambuf>
+
+// Buffers for the console's standard streams over the process's standard
+// input and output, kept inside the object: nothing is allocated, so the
+// streams work under any memory limit the process starts with. A read takes
+// what the input has ready (a terminal's line), as C stdio does; output on
+// Windows is in text mode, each newline leaving as CR LF.
+//
+// While it lives, std::cin and std::cout use these buffers; std::cin stays
+// tied to std::cout. Its end flushes std::cout and gives both streams their
+// own buffers back.
+class Console {
+ public:
+  Console();
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+  Console(Console&&) = delete;
+  Console& operator=(Console&&) = delete;
+
+ private:
+  class Input : public std::streambuf {
+   protected:
+    int_type underflow() override;
+
+   private:
+    char buffer_[65536] = {};
+  };
+
+  class Output : public std::streambuf {
+   public:
+    Output();
+
+   protected:
+    int_type overflow(int_type c) override;
+    int sync() override;
+
+   private:
+    char buffer_[4096] = {};
+  };
+
+  Input input_;
+  Output output_;
+  std::streambuf* const original_input_;
+  std::streambuf* const original_output_;
+};
+
+#endif  // CERCHI_DIALOGUE_CONSOLE_H

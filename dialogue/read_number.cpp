@@ -1,0 +1,202 @@
+#include <cstddef>
+#include <cstdlib>
+#include <istream>
+#include <limits>
+#include <streambuf>
+
+#include "dialogue/dialogue.h"
+
+namespace {
+
+using Traits = std::char_traits<char>;
+
+bool is_end(Traits::int_type c) {
+  return Traits::eq_int_type(c, Traits::eof());
+}
+bool is_blank(Traits::int_type c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool is_digit(Traits::int_type c) { return c >= '0' && c <= '9'; }
+
+// Significant digits kept: a decimal halfway between two doubles has at most
+// 767, so these and whether any dropped digit was non-zero decide the
+// rounding exactly as the whole text would.
+constexpr std::size_t kKept = 768;
+// Where counts of digits and exponents saturate: far beyond any double, and
+// never reached by a count of characters actually read.
+constexpr long long kHuge = 1'000'000'000'000'000'000;
+
+void add_saturated(long long& total, long long step) {
+  if (total > -kHuge && total < kHuge) {
+    total += step;
+  }
+}
+
+// A number as the grammar takes it, kept in bounded space: the first kKept
+// significant digits, a mark for a non-zero digit past them, and the power
+// of ten that puts the decimal point before the first kept digit.
+class Number {
+ public:
+  void sign(Traits::int_type c) { negative_ = c == '-'; }
+  void mantissa_digit(Traits::int_type c, bool after_point) {
+    if (kept_ == 0 && c == '0') {
+      if (after_point) {
+        add_saturated(scale_, -1);
+      }
+      return;
+    }
+    if (!after_point) {
+      add_saturated(scale_, 1);
+    }
+    if (kept_ < kKept) {
+      digits_[kept_++] = static_cast<char>(c);
+    } else if (c != '0') {
+      dropped_non_zero_ = true;
+    }
+  }
+  void exponent_sign(Traits::int_type c) { exponent_negative_ = c == '-'; }
+  void exponent_digit(Traits::int_type c) {
+    exponent_ = exponent_ < kHuge / 10 ? exponent_ * 10 + (c - '0') : kHuge;
+  }
+
+  // The correctly rounded double, by strtod on a text of digits and an
+  // exponent only: no decimal point, so the C locale's does not matter.
+  [[nodiscard]] double value() const {
+    char text[kKept + 32];
+    char* end = text;
+    if (negative_) {
+      *end++ = '-';
+    }
+    if (kept_ == 0) {
+      *end++ = '0';
+      *end = '\0';
+      return std::strtod(text, nullptr);
+    }
+    for (std::size_t i = 0; i < kept_; ++i) {
+      *end++ = digits_[i];
+    }
+    long long length = static_cast<long long>(kept_);
+    if (dropped_non_zero_) {
+      *end++ = '1';
+      ++length;
+    }
+    // Beyond 10^±100000 every such text rounds to infinity or zero.
+    long long power = scale_ + (exponent_negative_ ? -exponent_ : exponent_);
+    power = power > 100000 ? 100000 : power < -100000 ? -100000 : power;
+    power -= length;
+    *end++ = 'e';
+    if (power < 0) {
+      *end++ = '-';
+      power = -power;
+    }
+    char reversed[8];
+    int count = 0;
+    do {
+      reversed[count++] = static_cast<char>('0' + power % 10);
+      power /= 10;
+    } while (power != 0);
+    while (count > 0) {
+      *end++ = reversed[--count];
+    }
+    *end = '\0';
+    return std::strtod(text, nullptr);
+  }
+
+ private:
+  char digits_[kKept] = {};
+  std::size_t kept_ = 0;
+  bool dropped_non_zero_ = false;
+  bool negative_ = false;
+  long long scale_ = 0;
+  bool exponent_negative_ = false;
+  long long exponent_ = 0;
+};
+
+// Takes the longest run of `c` onwards that can begin a number and stores the
+// number in `value`, or 0; returns failbit when the run is no whole number or
+// the number is beyond the doubles, and eofbit when the input ended.
+std::ios_base::iostate scan(std::streambuf& buffer, Traits::int_type c,
+                            double& value) {
+  Number number;
+  if (c == '+' || c == '-') {
+    number.sign(c);
+    c = buffer.snextc();
+  }
+  bool digit = false;
+  bool point = false;
+  bool exponent = false;
+  bool exponent_digit = false;
+  while (!is_end(c)) {
+    if (is_digit(c)) {
+      if (exponent) {
+        number.exponent_digit(c);
+        exponent_digit = true;
+      } else {
+        number.mantissa_digit(c, point);
+        digit = true;
+      }
+    } else if (c == '.' && !point && !exponent) {
+      point = true;
+    } else if ((c == 'e' || c == 'E') && digit && !exponent) {
+      exponent = true;
+      c = buffer.snextc();
+      if (c != '+' && c != '-') {
+        continue;
+      }
+      number.exponent_sign(c);
+    } else {
+      break;
+    }
+    c = buffer.snextc();
+  }
+
+  std::ios_base::iostate state =
+      is_end(c) ? std::ios_base::eofbit : std::ios_base::goodbit;
+  if (!digit || (exponent && !exponent_digit)) {
+    value = 0.0;
+    return state | std::ios_base::failbit;
+  }
+  value = number.value();
+  constexpr double kMax = std::numeric_limits<double>::max();
+  if (value > kMax || value < -kMax) {
+    value = value > 0 ? kMax : -kMax;
+    state |= std::ios_base::failbit;
+  }
+  return state;
+}
+
+}  // namespace
+
+std::istream& read_number(std::istream& in, double& value) {
+  // The sentry checks the state and flushes the tied stream; the blanks are
+  // skipped here, a buffer at a time rather than through the locale.
+  const std::istream::sentry ready(in, true);
+  if (!ready) {
+    return in;
+  }
+  std::ios_base::iostate state = std::ios_base::goodbit;
+  try {
+    std::streambuf& buffer = *in.rdbuf();
+    Traits::int_type c = buffer.sgetc();
+    if ((in.flags() & std::ios_base::skipws) != 0) {
+      while (is_blank(c)) {
+        c = buffer.snextc();
+      }
+    }
+    state = is_end(c) ? std::ios_base::eofbit | std::ios_base::failbit
+                      : scan(buffer, c, value);
+  } catch (...) {
+    // As the standard extractors do: badbit, and the exception again only
+    // if the stream asks for it.
+    try {
+      in.setstate(std::ios_base::badbit);
+    } catch (const std::ios_base::failure&) {
+    }
+    if ((in.exceptions() & std::ios_base::badbit) != 0) {
+      throw;
+    }
+    return in;
+  }
+  in.setstate(state);
+  return in;
+}
