@@ -55,6 +55,8 @@ bool write_all(const char* data, std::size_t size) {
 
 }  // namespace
 
+// The buffers are left as they are: each is filled before it is read.
+// cppcheck-suppress uninitMemberVar
 Console::Console()
     : original_input_(std::cin.rdbuf(&input_)),
       original_output_(std::cout.rdbuf(&output_)) {}

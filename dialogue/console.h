@@ -28,7 +28,7 @@ class Console {
     int_type underflow() override;
 
    private:
-    char buffer_[65536] = {};
+    char buffer_[65536];  // filled by each read
   };
 
   class Output : public std::streambuf {
@@ -40,7 +40,7 @@ class Console {
     int sync() override;
 
    private:
-    char buffer_[4096] = {};
+    char buffer_[4096];
   };
 
   Input input_;

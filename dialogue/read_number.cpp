@@ -75,7 +75,7 @@ class Number {
     for (std::size_t i = 0; i < kept_; ++i) {
       *end++ = digits_[i];
     }
-    long long length = static_cast<long long>(kept_);
+    auto length = static_cast<long long>(kept_);
     if (dropped_non_zero_) {
       *end++ = '1';
       ++length;
@@ -103,7 +103,7 @@ class Number {
   }
 
  private:
-  char digits_[kKept] = {};
+  char digits_[kKept];  // the first kept_ are set
   std::size_t kept_ = 0;
   bool dropped_non_zero_ = false;
   bool negative_ = false;

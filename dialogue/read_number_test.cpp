@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <ios>
 #include <istream>
 #include <iterator>
@@ -72,7 +73,8 @@ const Case kCases[] = {
     {"BlanksFirst", " \t\n\v\f\r-0.5x", {-0.5, kGood, "x"}},
     {"PlusAndPointFirst", "+.25", {0.25, kEof, ""}},
     {"PointLast", "3.\n", {3, kGood, "\n"}},
-    {"Exponent", "1e3 ", {1000, kGood, " "}},
+    {"Exponent", "2.5e3 ", {2500, kGood, " "}},
+    {"SignStartsTheNext", "5-3", {5, kGood, "-3"}},
     {"ExponentUpperAndSigned", "1E-2,", {0.01, kGood, ","}},
     {"LeadingZeros", "000120.0500", {120.05, kEof, ""}},
     {"NegativeZero", "-0", {-0.0, kEof, ""}},
@@ -93,6 +95,7 @@ const Case kCases[] = {
     {"LonePoint", ".e1", {0, kFail, "e1"}},
     {"ExponentWithoutDigits", "1ex", {0, kFail, "x"}},
     {"ExponentSignWithoutDigits", "1e+x", {0, kFail, "x"}},
+    {"ExponentSignAtEnd", "1e+", {0, kFail | kEof, ""}},
     {"ExponentAtEnd", "1e", {0, kFail | kEof, ""}},
     // No number at all before the end: `value` keeps what it had.
     {"EmptyInput", "", {kUntouched, kFail | kEof, ""}},
@@ -119,6 +122,15 @@ std::string row_name(const ::testing::TestParamInfo<Case>& row) {
 INSTANTIATE_TEST_SUITE_P(Inputs, ReadNumber, ::testing::ValuesIn(kCases),
                          row_name);
 
+// The pieces of a long input, end to end.
+std::string joined(std::initializer_list<std::string> pieces) {
+  std::string out;
+  for (const std::string& piece : pieces) {
+    out += piece;
+  }
+  return out;
+}
+
 // 1 + 2^-53, exactly halfway between 1 and the next double.
 const std::string kHalfAboveOne =
     "1.00000000000000011102230246251565404236316680908203125";
@@ -141,29 +153,30 @@ TEST(ReadNumber, RoundsNumbersOfAnyLengthCorrectly) {
     const Long cases[] = {
         {"exactly halfway: to even", kHalfAboveOne + zeros, {1.0, kEof, ""}},
         {"just above halfway",
-         kHalfAboveOne + zeros + "1 ",
+         joined({kHalfAboveOne, zeros, "1 "}),
          {above_one, kGood, " "}},
         {"just below halfway",
-         kHalfAboveOne.substr(0, kHalfAboveOne.size() - 1) + "4" + nines,
+         joined(
+             {kHalfAboveOne.substr(0, kHalfAboveOne.size() - 1), "4", nines}),
          {1.0, kEof, ""}},
         {"integer halfway: to even",
-         kHalfAboveTwoTo53 + zeros + "e-" + length,
+         joined({kHalfAboveTwoTo53, zeros, "e-", length}),
          {9007199254740992.0, kEof, ""}},
         {"integer just above halfway",
-         kHalfAboveTwoTo53 + "." + zeros + "1",
+         joined({kHalfAboveTwoTo53, ".", zeros, "1"}),
          {9007199254740994.0, kEof, ""}},
         {"leading zeros, then the exponent",
-         "0." + zeros + "15e" + std::to_string(n + 1),
+         joined({"0.", zeros, "15e", std::to_string(n + 1)}),
          {1.5, kEof, ""}},
         {"a long fraction",
-         "0." + std::string(n, '7') + "x",
+         joined({"0.", std::string(n, '7'), "x"}),
          {7.0 / 9.0, kGood, "x"}},
         {"a long integer", std::string(n, '7'), {kMax, kFail | kEof, ""}},
-        {"a long exponent", "1e-" + zeros + "1", {1e-1, kEof, ""}},
+        {"a long exponent", joined({"1e-", zeros, "1"}), {1e-1, kEof, ""}},
     };
     for (const Long& tc : cases) {
       expect_read(tc.input, tc.expected,
-                  std::string(tc.name) + ", " + length + " digits");
+                  joined({tc.name, ", ", length, " digits"}));
     }
   }
 }
