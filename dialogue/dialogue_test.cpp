@@ -67,15 +67,14 @@ TEST(EnterCircles, WritesEveryTextAndReadsWhatItCan) {
         2, 3}},
   };
   for (const Case& tc : cases) {
-    SCOPED_TRACE(tc.name);
     std::istringstream in(tc.input);
     std::ostringstream out;
     const auto circles = enter_circles(in, out);
-    EXPECT_EQ(out.str(), transcript::whole());
+    EXPECT_EQ(out.str(), transcript::whole()) << tc.name;
     const std::array<double, 6> read = {circles[0].x,      circles[0].y,
                                         circles[0].radius, circles[1].x,
                                         circles[1].y,      circles[1].radius};
-    EXPECT_EQ(read, tc.values);
+    EXPECT_EQ(read, tc.values) << tc.name;
   }
 }
 
@@ -186,11 +185,10 @@ TEST(EnterCircles, FlushesEachPromptBeforeWaiting) {
            "|"},
   };
   for (const Case& tc : cases) {
-    SCOPED_TRACE(tc.name);
     Console console(tc.lines);
     enter_circles(console.in(), console.out());
     console.out().flush();  // as at process exit
-    EXPECT_EQ(console.log(), tc.log);
+    EXPECT_EQ(console.log(), tc.log) << tc.name;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <ios>
 #include <iterator>
 #include <limits>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -39,13 +40,13 @@ std::uint64_t bits(double value) {
 }
 
 // Through a volatile, so that the value is made at run time and no
-// arithmetic on it is folded by the compiler.
-double from_bits(std::uint64_t pattern) {
+// arithmetic on it is folded by the compiler. The double is written through
+// memory, not returned: a double returned on 32-bit x86 passes through the
+// x87 stack when the call is not inlined, and that quiets a signalling NaN.
+void from_bits(std::uint64_t pattern, double& out) {
   volatile std::uint64_t copy = pattern;
   const std::uint64_t loaded = copy;
-  double out = 0.0;
   std::memcpy(&out, &loaded, sizeof out);
-  return out;
 }
 
 double opaque(double value) {
@@ -94,17 +95,24 @@ TEST(Circle, StoresAndCopiesBitForBit) {
     const std::uint64_t px = patterns[i];
     const std::uint64_t py = patterns[(i + 1) % n];
     const std::uint64_t pr = patterns[(i + 2) % n];
-    SCOPED_TRACE(::testing::Message() << "patterns " << i << ", " << (i + 1) % n
-                                      << ", " << (i + 2) % n);
-    const Circle made(from_bits(px), from_bits(py), from_bits(pr));
+    const std::string label = "patterns " + std::to_string(i) + ", " +
+                              std::to_string((i + 1) % n) + ", " +
+                              std::to_string((i + 2) % n);
+    double x = 0.0;
+    double y = 0.0;
+    double radius = 0.0;
+    from_bits(px, x);
+    from_bits(py, y);
+    from_bits(pr, radius);
+    const Circle made(x, y, radius);
     const Circle copied(made);
     Circle assigned;
     assigned = copied;
     for (const Circle* c :
          {&made, &copied, static_cast<const Circle*>(&assigned)}) {
-      EXPECT_TRUE(has_bits(c->x, px));
-      EXPECT_TRUE(has_bits(c->y, py));
-      EXPECT_TRUE(has_bits(c->radius, pr));
+      EXPECT_TRUE(has_bits(c->x, px)) << label;
+      EXPECT_TRUE(has_bits(c->y, py)) << label;
+      EXPECT_TRUE(has_bits(c->radius, pr)) << label;
     }
   }
 }
@@ -136,10 +144,10 @@ TEST(Circle, CircumferenceAndAreaAreExactDoubleProducts) {
        0x7ff0000000000000},
   };
   for (const Case& tc : cases) {
-    SCOPED_TRACE(::testing::Message() << "radius " << tc.radius);
     const Circle c(0.0, 0.0, opaque(tc.radius));
-    EXPECT_TRUE(has_bits(c.circumference(), tc.circumference));
-    EXPECT_TRUE(has_bits(c.area(), tc.area));
+    EXPECT_TRUE(has_bits(c.circumference(), tc.circumference))
+        << "radius " << tc.radius;
+    EXPECT_TRUE(has_bits(c.area(), tc.area)) << "radius " << tc.radius;
   }
 }
 
@@ -160,11 +168,10 @@ TEST(Circle, SpecialRadiiFollowIeeeArithmetic) {
       {"minus infinity", -inf, -inf, inf},
   };
   for (const Case& tc : cases) {
-    SCOPED_TRACE(tc.name);
     const Circle c(0.0, 0.0, opaque(tc.radius));
-    EXPECT_TRUE(has_bits(c.radius, bits(tc.radius)));
-    EXPECT_TRUE(has_bits(c.circumference(), bits(tc.circumference)));
-    EXPECT_TRUE(has_bits(c.area(), bits(tc.area)));
+    EXPECT_TRUE(has_bits(c.radius, bits(tc.radius))) << tc.name;
+    EXPECT_TRUE(has_bits(c.circumference(), bits(tc.circumference))) << tc.name;
+    EXPECT_TRUE(has_bits(c.area(), bits(tc.area))) << tc.name;
   }
 
   const Circle nan(0.0, 0.0, opaque(std::nan("")));

@@ -137,9 +137,9 @@ TEST(Manifest, RunsAsInvokerOnEveryWindowsFromVista) {
       {"10 and 11", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"},
   };
   for (const auto& entry : windows) {
-    SCOPED_TRACE(std::string("Windows ") + entry[0]);
     EXPECT_NE(manifest.find(std::string(R"(<supportedOS Id=")") + entry[1]),
-              std::string::npos);
+              std::string::npos)
+        << "Windows " << entry[0];
   }
 }
 
