@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdlib>
 #include <istream>
@@ -69,34 +71,17 @@ class Number {
     }
     if (kept_ == 0) {
       *end++ = '0';
-      *end = '\0';
-      return std::strtod(text, nullptr);
-    }
-    for (std::size_t i = 0; i < kept_; ++i) {
-      *end++ = digits_[i];
-    }
-    auto length = static_cast<long long>(kept_);
-    if (dropped_non_zero_) {
-      *end++ = '1';
-      ++length;
-    }
-    // Beyond 10^±100000 every such text rounds to infinity or zero.
-    long long power = scale_ + (exponent_negative_ ? -exponent_ : exponent_);
-    power = power > 100000 ? 100000 : power < -100000 ? -100000 : power;
-    power -= length;
-    *end++ = 'e';
-    if (power < 0) {
-      *end++ = '-';
-      power = -power;
-    }
-    char reversed[8];
-    int count = 0;
-    do {
-      reversed[count++] = static_cast<char>('0' + power % 10);
-      power /= 10;
-    } while (power != 0);
-    while (count > 0) {
-      *end++ = reversed[--count];
+    } else {
+      end = std::copy(digits_, digits_ + kept_, end);
+      if (dropped_non_zero_) {
+        *end++ = '1';
+      }
+      // Beyond 10^±100000 every such text rounds to infinity or zero.
+      long long power = scale_ + (exponent_negative_ ? -exponent_ : exponent_);
+      power = std::clamp(power, -100000LL, 100000LL);
+      power -= static_cast<long long>(kept_) + (dropped_non_zero_ ? 1 : 0);
+      *end++ = 'e';
+      end = std::to_chars(end, text + sizeof text - 1, power).ptr;
     }
     *end = '\0';
     return std::strtod(text, nullptr);

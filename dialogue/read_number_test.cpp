@@ -14,6 +14,7 @@
 #include <string>
 
 #include "dialogue/dialogue.h"
+#include "tests/bits.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ constexpr double kUntouched = 42.0;  // what `value` holds before the read
 constexpr auto kGood = std::ios_base::goodbit;
 constexpr auto kEof = std::ios_base::eofbit;
 constexpr auto kFail = std::ios_base::failbit;
-
-std::uint64_t bits(double value) {
-  std::uint64_t out = 0;
-  std::memcpy(&out, &value, sizeof out);
-  return out;
-}
 
 struct Read {
   double value;

@@ -12,6 +12,8 @@
 #include <string>
 #include <type_traits>
 
+#include "tests/bits.h"
+
 namespace {
 
 static_assert(std::is_trivially_copyable_v<Circle>);
@@ -23,12 +25,6 @@ static_assert(offsetof(Circle, y) < offsetof(Circle, radius));
 static_assert(std::is_nothrow_constructible_v<Circle, double, double, double>);
 static_assert(noexcept(Circle().area()) && noexcept(Circle().circumference()));
 static_assert(Circle().radius == 1.0 && Circle(1.0, 2.0, 3.0).y == 2.0);
-
-std::uint64_t bits(double value) {
-  std::uint64_t out = 0;
-  std::memcpy(&out, &value, sizeof out);
-  return out;
-}
 
 ::testing::AssertionResult has_bits(double value, std::uint64_t expected) {
   const std::uint64_t got = bits(value);

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstddef>
 #include <iostream>
@@ -74,19 +75,17 @@ Outcome run(std::size_t limit, const std::string& head, char fill = ' ',
   ::close(in[0]);
   ::close(out[1]);
   ::close(err[1]);
-  std::string input = head;
+  // A write fails once the program has gone; its status then tells why.
+  const auto send = [fd = in[1]](const char* data, std::size_t size) {
+    return ::write(fd, data, size) == static_cast<ssize_t>(size);
+  };
+  bool sending = send(head.data(), head.size());
   const std::string block(64 * kKiB, fill);
-  for (std::size_t sent = 0; sent < count; sent += block.size()) {
-    input += block.substr(0, count - sent);
-    if (::write(in[1], input.data(), input.size()) < 0) {
-      break;  // the program has gone; its status tells why
-    }
-    input.clear();
+  for (std::size_t sent = 0; sending && sent < count; sent += block.size()) {
+    sending = send(block.data(), std::min(block.size(), count - sent));
   }
-  input += tail;
-  if (!input.empty()) {
-    [[maybe_unused]] const ssize_t n =
-        ::write(in[1], input.data(), input.size());
+  if (sending) {
+    send(tail.data(), tail.size());
   }
   ::close(in[1]);
   Outcome outcome;
@@ -111,7 +110,7 @@ bool starts(std::size_t limit) {
 
 // The lowest limit, to 4 KiB, at which the program starts; 0 if it starts
 // with none of the 256 MiB searched.
-std::size_t lowest_start() {
+std::size_t search_lowest_start() {
   std::size_t low = 0;  // does not start
   std::size_t high = 256 * kMiB;
   if (!starts(high)) {
@@ -122,6 +121,12 @@ std::size_t lowest_start() {
     (starts(middle) ? high : low) = middle;
   }
   return high;
+}
+
+// The same for every test, so searched once.
+std::size_t lowest_start() {
+  static const std::size_t lowest = search_lowest_start();
+  return lowest;
 }
 
 void expect_whole_dialogue(const Outcome& o, std::size_t limit) {

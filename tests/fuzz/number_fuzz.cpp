@@ -10,14 +10,9 @@
 #include <string>
 
 #include "dialogue/dialogue.h"
+#include "tests/bits.h"
 
 namespace {
-
-std::uint64_t bits(double value) {
-  std::uint64_t out = 0;
-  std::memcpy(&out, &value, sizeof out);
-  return out;
-}
 
 std::streamoff position(std::istringstream& in) {
   return in.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
