@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The cerchi authors
+# SPDX-License-Identifier: MIT
 # Two commands over the CMake presets: `make run` and `make test`.
 .PHONY: run test build windows test-windows dist lint fuzz bench clean
 

@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The cerchi authors */
+/* SPDX-License-Identifier: MIT */
+
 /* The dialogue written with C stdio, as a user could have written it: the
    floor that bench/run measures cerchi against. Not part of the program. */
 #include <stdio.h>

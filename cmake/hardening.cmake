@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The cerchi authors
+# SPDX-License-Identifier: MIT
 # Release hardening, switched on by CERCHI_HARDEN (the presets' `hardened`
 # mix-in): stack canaries, stack clash probes, fortified libc calls, control
 # flow landing pads where the processor has them, read-only relocations bound

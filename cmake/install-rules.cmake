@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The cerchi authors
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts under the prefix: the program and, off Windows,
 # its manual page. The release packages are made from this tree.
 include(GNUInstallDirs)

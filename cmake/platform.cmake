@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The cerchi authors
+# SPDX-License-Identifier: MIT
 # What the compiler targets, decided by compiling for it rather than from the
 # processor's name: a -m32 build or a 32-bit compiler named by hand still
 # says x86_64 there.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The cerchi authors
+// SPDX-License-Identifier: MIT
+
 #include <csignal>
 #include <iostream>
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The cerchi authors
+# SPDX-License-Identifier: MIT
 # Helpers shared by the package formats; sourced by packaging/dist, which
 # sets top, work, SOURCE_DATE_EPOCH and suite.
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The cerchi authors
+# SPDX-License-Identifier: MIT
 # Reads the hardening out of the built program's own code, not the flags that
 # asked for it: `main`, and the dialogue (`enter_circles` with the helpers it
 # calls, however the compiler inlined them), each check a stack canary: a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The cerchi authors
+// SPDX-License-Identifier: MIT
+
 // Runs the built program under a limit on its address space.
 //
 //   limits_test [gtest flags] -- PROGRAM

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The cerchi authors
+# SPDX-License-Identifier: MIT
 # Compiles the Italian locale, whose decimal separator is a comma, into a
 # folder of the build, so that the process suite can run the program under
 # it (LOCPATH) without root and without the locale installed system-wide.

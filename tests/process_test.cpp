@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The cerchi authors
+// SPDX-License-Identifier: MIT
+
 // Runs the built program as a process, through pipes and a pseudo-terminal.
 //
 //   process_test [gtest flags] --line-end=lf|crlf [--screen]

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The cerchi authors
+// SPDX-License-Identifier: MIT
+
 #ifndef CERCHI_TESTS_TRANSCRIPT_H
 #define CERCHI_TESTS_TRANSCRIPT_H
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The cerchi authors
+# SPDX-License-Identifier: MIT
 # Checks that the Windows executable is a PE32 console program for i386, or a
 # PE32+ one for x86-64 with high-entropy ASLR, that needs no DLL beyond those
 # every Windows ships, that it claims Windows Vista

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The cerchi authors
+// SPDX-License-Identifier: MIT
+
 // Reads cerchi.exe's version resource and manifest back through the Windows
 // API, as Explorer's Properties and the program loader do.
 //

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The cerchi authors
+# SPDX-License-Identifier: MIT
 # Cross build for 32-bit ARM, ARMv5TE with the soft-float ABI (armel) Linux:
 # code that every 32-bit ARM Linux runs, the ARMv6 of the Raspberry Pi 1 and
 # Zero included, where the armhf toolchain's code is ARMv7 only. The tests

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The cerchi authors
+# SPDX-License-Identifier: MIT
 # Links the target's C library from Debian's libc6-dev for CERCHI_LIBC_ARCH,
 # unpacked under build/sysroot/ by cmake/libc-sysroot, instead of the cross
 # toolchain's own copy: that is an older glibc release whose Debian source

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The cerchi authors
+# SPDX-License-Identifier: MIT
 # Shared by the Linux cross toolchains: Debian's g++-<triple> compilers, with
 # the target's programs run under qemu-user. The including file sets
 # CERCHI_TRIPLE, CMAKE_SYSTEM_PROCESSOR and CERCHI_QEMU; CERCHI_QEMU_CPU where

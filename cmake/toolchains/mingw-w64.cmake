@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The cerchi authors
+# SPDX-License-Identifier: MIT
 # Shared by the Windows cross toolchains: Debian's MinGW-w64 compilers, with
 # the programs run here under Wine. The including file sets CERCHI_TRIPLE and
 # CMAKE_SYSTEM_PROCESSOR.

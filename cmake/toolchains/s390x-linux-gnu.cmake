@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The cerchi authors
+# SPDX-License-Identifier: MIT
 # Cross build for IBM Z, big-endian (s390x) Linux.
 set(CERCHI_TRIPLE s390x-linux-gnu)
 set(CMAKE_SYSTEM_PROCESSOR s390x)

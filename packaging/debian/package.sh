@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The cerchi authors
+# SPDX-License-Identifier: MIT
 # The .deb: the program, its manual page, a machine-readable copyright file
 # with a stanza per component linked into the program, the changelogs, and
 # Built-Using naming the sources that the static link makes us offer.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The cerchi authors
+# SPDX-License-Identifier: MIT
 # The RPM package for Fedora, RHEL and openSUSE: the program, its manual page,
 # and our licence with the notices of the code linked into it and the LGPL
 # under /usr/share/licenses/cerchi/. rpmbuild packs the install tree; every

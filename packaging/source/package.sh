@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The cerchi authors
+# SPDX-License-Identifier: MIT
 # The sources a release publishes beside its programs: our own, and those of
 # the third-party code whose licence asks that its source be offered.
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The cerchi authors
+# SPDX-License-Identifier: MIT
 # The tarball for any Linux: the program, its manual page, the README, our
 # licence, the notices of the code linked into it and the LGPL they name.
 

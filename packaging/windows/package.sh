@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The cerchi authors
+# SPDX-License-Identifier: MIT
 # The zip for Windows: a folder of its name holding cerchi.exe with a README,
 # our licence and the notices of the code linked into it, every text in
 # CR LF.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The cerchi authors
+// SPDX-License-Identifier: MIT
+
 // Fuzz target: whatever the input, the dialogue writes exactly its seven
 // texts in order. Any other output aborts, and the sanitizers catch the rest.
 #include <cstddef>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The cerchi authors
+// SPDX-License-Identifier: MIT
+
 // Fuzz target: the program's reader against libstdc++'s own extraction of a
 // double, six reads in a row on the same bytes. Each read must give the same
 // bits, the same stream state and the same position; any difference aborts.

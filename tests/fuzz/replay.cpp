@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The cerchi authors
+// SPDX-License-Identifier: MIT
+
 // Runs the fuzz target once on each file named on the command line, so the
 // seed corpus and every input that ever failed are part of the ordinary tests.
 #include <cstddef>
