@@ -27,7 +27,10 @@ add_compile_options(-fstack-protector-strong -fstack-clash-protection
                     "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>")
 
 # Landing pads for indirect branches: CET on x86-64, BTI and return address
-# signing on 64-bit ARM.
+# signing on 64-bit ARM. They are inert in the static programs: Debian 12's
+# libc.a and start files carry no IBT/SHSTK or BTI marking, so the linker
+# marks no program and the processor enforces nothing; return address
+# signing works without the marking.
 if(CERCHI_TARGETS_X86_64)
   add_compile_options(-fcf-protection)
   set(CERCHI_LANDING_PAD endbr64)

@@ -52,13 +52,20 @@ check_linux_program() { # program emulator linking
     readelf -dW "$1" | grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' ||
       fail "$1 is not bound at start (no BIND_NOW)"
   fi
+  # The landing pads are inert: no program is marked for IBT, shadow stacks
+  # or BTI while the C library is not (CONTRIBUTING.md says so).
+  local marked
+  marked=$(readelf -nW "$1" | grep -E 'x86 feature:.*(IBT|SHSTK)|AArch64 feature:.*BTI') || true
+  [ -z "$marked" ] || fail "$1 is marked ($marked): change CONTRIBUTING.md and this check"
   no_build_path "$1"
   # shellcheck disable=SC2086 # the emulator is a command and its arguments
   "$suite" --line-end=lf -- $2 "$1"
 }
 
-# The notices of a program's third-party code, and the licence texts that
-# must travel with them.
-notices() { # version components.json
-  packaging/third-party/render notices "$1" "$2"
+# The notices of a stage's third-party code, for a package whose copy of our
+# licence is the file licence-file; with how to relink, where glibc is in it.
+notices() { # stage version licence-file
+  local relink=()
+  [ ! -e "$1/relink" ] || read -r -a relink <"$1/relink"
+  packaging/third-party/render notices "$2" "$1/components.json" "$3" "${relink[@]}"
 }

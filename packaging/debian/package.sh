@@ -24,9 +24,11 @@ package_deb() { # stage version deb_arch components.json deb
   cp "$root/bin/cerchi" "$deb/usr/bin/"
   gzip -9n <"$root/share/man/man1/cerchi.1" >"$deb/usr/share/man/man1/cerchi.1.gz"
   { cat packaging/debian/copyright-header
-    sed -e 's/^$/./' -e 's/^/ /' LICENSE
     packaging/third-party/render copyright "$version" "$4"
+    printf '\nLicense: Expat\n'
+    sed -e 's/^$/./' -e 's/^/ /' LICENSE
   } >"$doc/copyright"
+  notices "$1" "$version" copyright | gzip -9n >"$doc/NOTICES.gz"
   debian_changelog "$version" | gzip -9n >"$doc/changelog.Debian.gz"
   gzip -9n <CHANGELOG.md >"$doc/changelog.gz"
   cp packaging/debian/lintian-overrides "$deb/usr/share/lintian/overrides/cerchi"
@@ -55,12 +57,12 @@ linked_glibc() { # map
   fi
 }
 
-check_deb() { # package folder emulator linking map
+check_deb() { # package folder emulator linking map components.json
   mkdir -p "$2"
   dpkg-deb -x "$1" "$2"
   same_list "$1" "$(printf '%s\n' ./ ./usr/ ./usr/bin/ ./usr/bin/cerchi \
     ./usr/share/ ./usr/share/doc/ ./usr/share/doc/cerchi/ \
-    ./usr/share/doc/cerchi/changelog.Debian.gz \
+    ./usr/share/doc/cerchi/NOTICES.gz ./usr/share/doc/cerchi/changelog.Debian.gz \
     ./usr/share/doc/cerchi/changelog.gz ./usr/share/doc/cerchi/copyright \
     ./usr/share/lintian/ ./usr/share/lintian/overrides/ \
     ./usr/share/lintian/overrides/cerchi ./usr/share/man/ \
@@ -69,8 +71,12 @@ check_deb() { # package folder emulator linking map
   [ -z "$(dpkg-deb -c "$1" | awk '$2 != "root/root"')" ] ||
     fail "$1 has members not owned by root"
   same_list "$1's Built-Using" "$(linked_glibc "$5")" "$(dpkg-deb -f "$1" Built-Using)"
-  grep -q '^Files: usr/bin/cerchi' "$2/usr/share/doc/cerchi/copyright" ||
-    fail "$1: the copyright file has no stanza for the code linked in"
+  # Read as copyright-format 1.0 says (the last matching paragraph holds).
+  local licence
+  licence=$(/usr/bin/python3 -c 'import sys; from debian.copyright import Copyright
+c = Copyright(open(sys.argv[1], encoding="utf-8"))
+print(c.find_files_paragraph("usr/bin/cerchi").license.synopsis)' "$2/usr/share/doc/cerchi/copyright")
+  same_list "$1: the licence of usr/bin/cerchi" "$(packaging/third-party/render debian-licence "$6")" "$licence"
   lintian --fail-on error,warning "$1"
   check_linux_program "$2/usr/bin/cerchi" "$3" "$4"
 }

@@ -21,7 +21,7 @@ package_rpm() { # stage version rpm_arch components.json rpm
   local top_rpm=$1/rpm licences=$1/rpm/licences
   mkdir -p "$licences"
   cp LICENSE "$licences/"
-  notices "$2" "$4" >"$licences/NOTICES"
+  notices "$1" "$2" LICENSE >"$licences/NOTICES"
   cp /usr/share/common-licenses/LGPL-2.1 "$licences/"
   local licence
   licence=$(packaging/third-party/render licence "$4")
@@ -50,11 +50,15 @@ check_rpm() { # package folder emulator linking
     /usr/share/licenses/cerchi/LGPL-2.1 /usr/share/licenses/cerchi/LICENSE \
     /usr/share/licenses/cerchi/NOTICES /usr/share/man/man1/cerchi.1.gz)" \
     "$(rpm -qpl "$1" | sort)"
+  # A static program requires nothing but rpm's own features.
+  local requires
+  requires=$(rpm -qpR "$1" | grep -v '^rpmlib(') || true
+  [ -z "$requires" ] || fail "$1 requires:"$'\n'"$requires"
   rpmlint --config packaging/rpm/rpmlint.toml --rpmlintrc packaging/rpm/rpmlintrc "$1"
   # The database where Fedora keeps it, not Debian's rpm's ~/.rpmdb.
   local rpm=(rpm --root "$top/$root" --dbpath /var/lib/rpm)
   "${rpm[@]}" --initdb
-  "${rpm[@]}" --nodeps --ignorearch -i "$1"
+  "${rpm[@]}" --ignorearch -i "$1"
   check_linux_program "$root/usr/bin/cerchi" "$3" "$4"
   "${rpm[@]}" -e cerchi
   local left

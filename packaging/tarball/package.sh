@@ -9,7 +9,7 @@ package_tarball() { # stage version components.json tarball
   local tree=$1/tar/$name
   mkdir -p "$tree"
   cp "$root/bin/cerchi" "$root/share/man/man1/cerchi.1" README.md LICENSE "$tree/"
-  notices "$2" "$3" >"$tree/NOTICES"
+  notices "$1" "$2" LICENSE >"$tree/NOTICES"
   cp /usr/share/common-licenses/LGPL-2.1 "$tree/LGPL-2.1"
   fixed_modes "$1/tar" "$tree/cerchi"
   fixed_time "$1/tar"

@@ -15,7 +15,8 @@ package_zip() { # stage version components.json zip
   sed -e "s/@VERSION@/$version/" -e "s/@NAME@/$name/" packaging/windows/README.txt |
     crlf >"$tree/README.txt"
   crlf <LICENSE >"$tree/LICENSE.txt"
-  notices "$version" "$3" | crlf >"$tree/NOTICES.txt"
+  # With a byte-order mark: Notepad before Windows 10 1903 reads UTF-8 only so.
+  { printf '\357\273\277'; notices "$1" "$version" LICENSE.txt | crlf; } >"$tree/NOTICES.txt"
   fixed_modes "$1/zip" "$tree/cerchi.exe"
   fixed_time "$1/zip"
   # Members named one by one, in a fixed order, not as a folder walk finds them.
@@ -34,6 +35,12 @@ check_zip() { # archive folder objdump
     [ -z "$(grep -v $'\r$' "$2/$text")" ] || fail "$text has a line not ended by CR LF"
   done
   grep -q '^mingw-w64 ' "$2/NOTICES.txt" || fail "$1: NOTICES.txt names no mingw-w64"
+  [ "$(head -c 3 "$2/NOTICES.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+    fail "$1: NOTICES.txt has no UTF-8 byte-order mark"
+  local licence
+  licence=$(tr '\r\n' '  ' <"$2/NOTICES.txt" | grep -o 'the [A-Za-z.]* file beside' | cut -d' ' -f2) ||
+    fail "$1: NOTICES.txt names no licence file"
+  [ -e "$2/$licence" ] || fail "$1: NOTICES.txt names a licence file $licence it lacks"
   file -b "$2/cerchi.exe"
   no_build_path "$2/cerchi.exe"
   [ -z "$("$3" -t "$2/cerchi.exe" | grep '^\[')" ] || fail "cerchi.exe is not stripped"
