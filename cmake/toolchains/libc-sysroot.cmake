@@ -17,8 +17,9 @@ if(NOT EXISTS ${CERCHI_LIBC_SYSROOT}/libc6-dev.deb)
     message(FATAL_ERROR "no ${CERCHI_LIBC_ARCH} C library to link")
   endif()
 endif()
-# The start files and libraries come first from the sysroot; --sysroot also
-# places the absolute paths inside its linker scripts (libm.a) there.
+# The start files and libraries come first from the sysroot. --sysroot also
+# places the absolute paths inside its linker scripts (libm.a) there; it
+# stays when CMAKE_EXE_LINKER_FLAGS names another C library to link.
 set(CERCHI_LIBC_DIR ${CERCHI_LIBC_SYSROOT}/usr/lib/${CERCHI_TRIPLE})
-set(CMAKE_EXE_LINKER_FLAGS_INIT
-    "--sysroot=${CERCHI_LIBC_SYSROOT} -B${CERCHI_LIBC_DIR}/ -L${CERCHI_LIBC_DIR}")
+set(CMAKE_SYSROOT_LINK ${CERCHI_LIBC_SYSROOT})
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-B${CERCHI_LIBC_DIR}/ -L${CERCHI_LIBC_DIR}")
