@@ -1,10 +1,22 @@
 # SPDX-FileCopyrightText: 2026 The cerchi authors
 # SPDX-License-Identifier: MIT
 # Two commands over the CMake presets: `make run` and `make test`.
-.PHONY: run test build windows test-windows dist lint fuzz bench clean
+.PHONY: run test build windows test-windows sysroots dist lint fuzz bench clean
+
+# Each target first names any tool it lacks; `sudo .ci/setup` installs them.
+need = @for tool in $(1); do command -v $$tool >/dev/null || \
+  { echo "make $@ needs $$tool, which is not installed: run sudo .ci/setup"; exit 1; }; done
+
+# Configures a preset. A folder whose last configure failed starts afresh:
+# its cache keeps what that run found missing.
+configure = if [ -e build/$(1)/CMakeCache.txt ] && [ ! -e build/$(1)/.configured ]; then \
+  echo "build/$(1): the last configure failed; configuring afresh"; fresh=--fresh; fi; \
+  rm -f build/$(1)/.configured; \
+  cmake --preset $(1) $$fresh && touch build/$(1)/.configured
 
 build:
-	cmake --preset default
+	$(call need,cmake ninja g++)
+	$(call configure,default)
 	cmake --build --preset default
 
 # Builds the program and starts the dialogue at this console.
@@ -19,8 +31,11 @@ test: build
 # build/mingw/dialogue/cerchi.exe and build/mingw64/dialogue/cerchi.exe.
 WINDOWS_PRESETS = mingw mingw64
 windows: $(addprefix windows-,$(WINDOWS_PRESETS))
+WINDOWS_COMPILER_mingw = i686-w64-mingw32-g++-posix
+WINDOWS_COMPILER_mingw64 = x86_64-w64-mingw32-g++-posix
 windows-%:
-	cmake --preset $*
+	$(call need,cmake ninja $(WINDOWS_COMPILER_$*))
+	$(call configure,$*)
 	cmake --build --preset $*
 
 # Runs the Windows unit tests and the program's tests (pipes, files and
@@ -28,30 +43,33 @@ windows-%:
 # Wine prefix of its own, so that `make -j2 test-windows` runs both at once.
 test-windows: $(addprefix test-windows-,$(WINDOWS_PRESETS))
 test-windows-%: build windows-%
+	$(call need,wine)
 	WINEPREFIX=$(CURDIR)/build/wine-$* tests/with-wine sh -c 'ctest --preset $* && \
 	  tests/windows-process-suite build/default/tests/process_test build/$*/dialogue/cerchi.exe'
 
+# Unpacks Debian's C library for each ARM machine into build/sysroot/, for
+# the ARM presets to link (apt must know the architectures: .ci/setup).
+sysroots:
+	cmake/libc-sysroot --all
+
 # Builds and checks the release packages and their checksums in dist/.
 dist:
+	$(call need,python3 rpmbuild rpmlint lintian zip unzip file dpkg-deb gpg qemu-aarch64 qemu-arm wine)
 	packaging/dist
 
-# Format check, clang-tidy and cppcheck; each fails on any finding.
-SOURCES = $(shell git ls-files '*.cpp' '*.h' '*.c')
-# Windows-only sources are not in the native build's compile commands.
-WINDOWS_SOURCES = tests/windows_resources_test.cpp
-lint: build
-	clang-format --dry-run --Werror $(SOURCES)
-	clang-tidy -p build/default --quiet $(filter-out $(WINDOWS_SOURCES),$(filter %.cpp,$(SOURCES)))
-	cppcheck --enable=warning,performance,portability --error-exitcode=1 \
-	  --inline-suppr --std=c++17 --library=googletest,posix -I . \
-	  --suppress=missingIncludeSystem --quiet geometry dialogue tests bench
+# Format check, clang-tidy and cppcheck over what the native and 32-bit
+# Windows builds compile; each fails on any finding.
+lint: build windows-mingw
+	$(call need,clang-format clang-tidy cppcheck)
+	cmake/lint
 
 # Fuzzes the dialogue, then the reader of numbers against libstdc++'s, for
 # FUZZ_SECONDS each; a failing input lands in build/fuzz/artifacts/.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = dialogue number
 fuzz:
-	cmake --preset fuzz
+	$(call need,clang++)
+	$(call configure,fuzz)
 	cmake --build --preset fuzz
 	set -e; for target in $(FUZZ_TARGETS); do \
 	  mkdir -p build/fuzz/found-$$target build/fuzz/artifacts; \

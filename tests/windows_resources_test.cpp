@@ -40,8 +40,8 @@ class VersionResource : public ::testing::Test {
     };
     Translation* translation = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(data_.data(), L"\\VarFileInfo\\Translation",
-                        reinterpret_cast<void**>(&translation), &length) ||
+    if (VerQueryValueW(data_.data(), L"\\VarFileInfo\\Translation",
+                       reinterpret_cast<void**>(&translation), &length) == 0 ||
         length < sizeof(Translation)) {
       return L"<no translation>";
     }
@@ -49,8 +49,8 @@ class VersionResource : public ::testing::Test {
     swprintf(path, 128, L"\\StringFileInfo\\%04x%04x\\%ls",
              translation->language, translation->code_page, name);
     wchar_t* value = nullptr;
-    if (!VerQueryValueW(data_.data(), path, reinterpret_cast<void**>(&value),
-                        &length) ||
+    if (VerQueryValueW(data_.data(), path, reinterpret_cast<void**>(&value),
+                       &length) == 0 ||
         length == 0) {
       return L"<missing>";
     }
@@ -73,7 +73,10 @@ TEST_F(VersionResource, NumbersComeFromTheProjectVersion) {
   EXPECT_EQ(fixed->dwFileVersionLS, ls);
   EXPECT_EQ(fixed->dwProductVersionMS, ms);
   EXPECT_EQ(fixed->dwProductVersionLS, ls);
-  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+  // VFT_APP, which MinGW's winver.h spells 0x00000001L: clang-tidy reports
+  // that suffix at every use, with no place to silence it.
+  constexpr DWORD kApplication = 1;
+  EXPECT_EQ(fixed->dwFileType, kApplication);
 }
 
 TEST_F(VersionResource, StringsNameTheProgram) {

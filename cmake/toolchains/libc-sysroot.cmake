@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The cerchi authors
 # SPDX-License-Identifier: MIT
 # Links the target's C library from Debian's libc6-dev for CERCHI_LIBC_ARCH,
-# unpacked under build/sysroot/ by cmake/libc-sysroot, instead of the cross
+# unpacked under build/sysroot/ by `make sysroots`, instead of the cross
 # toolchain's own copy: that is an older glibc release whose Debian source
 # the archive no longer serves in full, and a static program must ship the
 # source of the glibc it holds. The cross toolchain's headers stay: the two
@@ -9,13 +9,8 @@
 get_filename_component(CERCHI_LIBC_SYSROOT
   ${CMAKE_CURRENT_LIST_DIR}/../../build/sysroot/${CERCHI_LIBC_ARCH} ABSOLUTE)
 if(NOT EXISTS ${CERCHI_LIBC_SYSROOT}/libc6-dev.deb)
-  file(MAKE_DIRECTORY ${CERCHI_LIBC_SYSROOT}/..)
-  execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../libc-sysroot
-                          ${CERCHI_LIBC_ARCH} ${CERCHI_LIBC_SYSROOT}
-                  RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "no ${CERCHI_LIBC_ARCH} C library to link")
-  endif()
+  message(FATAL_ERROR "no ${CERCHI_LIBC_ARCH} C library to link in "
+                      "${CERCHI_LIBC_SYSROOT}: run `make sysroots` first")
 endif()
 # The start files and libraries come first from the sysroot. --sysroot also
 # places the absolute paths inside its linker scripts (libm.a) there; it

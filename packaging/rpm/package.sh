@@ -57,6 +57,9 @@ check_rpm() { # package folder emulator linking
   rpmlint --config packaging/rpm/rpmlint.toml --rpmlintrc packaging/rpm/rpmlintrc "$1"
   # The database where Fedora keeps it, not Debian's rpm's ~/.rpmdb.
   local rpm=(rpm --root "$top/$root" --dbpath /var/lib/rpm)
+  # rpm enters the root with chroot(), which an ordinary user may do in a
+  # user namespace of its own.
+  [ "$(id -u)" = 0 ] || rpm=(unshare --map-root-user "${rpm[@]}")
   "${rpm[@]}" --initdb
   "${rpm[@]}" --ignorearch -i "$1"
   check_linux_program "$root/usr/bin/cerchi" "$3" "$4"

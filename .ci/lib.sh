@@ -1,0 +1,35 @@
+# shellcheck shell=bash
+# SPDX-FileCopyrightText: 2026 The cerchi authors
+# SPDX-License-Identifier: MIT
+# Helpers of .ci/run and .ci/checks; `logs` names the folder for the logs of
+# checks run in the background.
+
+step() { printf '\n=== %s (at %ss)\n' "$*" "$SECONDS"; }
+
+# Longer checks run in the background while the others go on; `await`
+# shows a check's output and fails if it failed.
+in_background() { # name command...
+  "${@:2}" >"$logs/$1.log" 2>&1 &
+  echo "$!" >"$logs/$1.pid"
+}
+await() { # name
+  local status=0
+  wait "$(cat "$logs/$1.pid")" || status=$?
+  if [ "$status" -ne 0 ]; then
+    cat "$logs/$1.log"
+    echo "$1 failed"
+    exit 1
+  fi
+  tail -5 "$logs/$1.log"
+}
+
+# Runs a command that runs tests; a test it reports skipped fails the check.
+no_skips() { # command...
+  local status=0
+  "$@" 2>&1 | tee "$logs/no-skips.log" || status=$?
+  [ "$status" -eq 0 ] || exit "$status"
+  if grep -qE 'The following tests did not run|\*\*\*Skipped|^\[  SKIPPED \]' "$logs/no-skips.log"; then
+    echo "tests were skipped; every test must run"
+    exit 1
+  fi
+}
