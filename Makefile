@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The cerchi authors
 # SPDX-License-Identifier: MIT
 # Two commands over the CMake presets: `make run` and `make test`.
-.PHONY: run test build windows test-windows sysroots dist lint fuzz bench clean
+.PHONY: run test build windows test-windows list-windows-presets sysroots dist lint fuzz bench clean
 
 # Each target first names any tool it lacks; `sudo .ci/setup` installs them.
 need = @for tool in $(1); do command -v $$tool >/dev/null || \
@@ -30,6 +30,8 @@ test: build
 # Cross-builds the 32-bit and 64-bit Windows executables,
 # build/mingw/dialogue/cerchi.exe and build/mingw64/dialogue/cerchi.exe.
 WINDOWS_PRESETS = mingw mingw64
+list-windows-presets:
+	@echo $(WINDOWS_PRESETS)
 windows: $(addprefix windows-,$(WINDOWS_PRESETS))
 WINDOWS_COMPILER_mingw = i686-w64-mingw32-g++-posix
 WINDOWS_COMPILER_mingw64 = x86_64-w64-mingw32-g++-posix
