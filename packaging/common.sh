@@ -23,6 +23,21 @@ fixed_tar() { # parent folder
 
 crlf() { sed 's/$/\r/'; }
 
+# The one-line summary of a stage's build (project()'s DESCRIPTION).
+summary() { # stage
+  sed -n 's/^summary="\(.*\)"$/\1/p' "$1/build/release.env"
+}
+
+# A template with its @DESCRIPTION@ line replaced by packaging/description,
+# each line passed through the sed script given.
+with_description() { # template sed-script
+  local text
+  text=$(mktemp)
+  sed -e "$2" packaging/description >"$text"
+  sed -e "/^@DESCRIPTION@\$/{r $text" -e 'd}' "$1"
+  rm -f "$text"
+}
+
 fail() { echo "$*"; return 1; }
 
 same_list() { # what expected actual

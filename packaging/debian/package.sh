@@ -35,8 +35,12 @@ package_deb() { # stage version deb_arch components.json deb
   local size built_using
   size=$(du -sk --apparent-size "$deb/usr" | cut -f1)
   built_using=$(packaging/third-party/render built-using "$4")
-  sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$deb_arch/" -e "s/@SIZE@/$size/" \
-    -e "s/@BUILT_USING@/$built_using/" packaging/debian/control.in >"$deb/DEBIAN/control"
+  local summary
+  summary=$(summary "$1")
+  # A Debian synopsis begins in lower case.
+  with_description packaging/debian/control.in 's/^$/./; s/^/ /' |
+    sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$deb_arch/" -e "s/@SIZE@/$size/" \
+      -e "s/@BUILT_USING@/$built_using/" -e "s/@SUMMARY@/${summary,}/" >"$deb/DEBIAN/control"
   (cd "$deb" && find usr -type f | sort | xargs md5sum) >"$deb/DEBIAN/md5sums"
   fixed_modes "$deb" "$deb/usr/bin/cerchi"
   fixed_time "$deb"

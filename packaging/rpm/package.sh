@@ -25,8 +25,11 @@ package_rpm() { # stage version rpm_arch components.json rpm
   cp /usr/share/common-licenses/LGPL-2.1 "$licences/"
   local licence
   licence=$(packaging/third-party/render licence "$4")
-  { sed -e "s|@VERSION@|$2|" -e "s|@ROOT@|$top/$1/root|" -e "s|@LICENCES@|$top/$licences|" \
-      -e "s|@LICENSE@|$licence|" -e '/^@CHANGELOG@$/,$d' packaging/rpm/cerchi.rpmbuild.in
+  { with_description packaging/rpm/cerchi.rpmbuild.in '' |
+      sed -e "s|@VERSION@|$2|" -e "s|@ROOT@|$top/$1/root|" -e "s|@LICENCES@|$top/$licences|" \
+      -e "s|@LICENSE@|$licence|" -e "s|@SUMMARY@|$(summary "$1")|" \
+      -e "s|@MAINTAINER@|$(sed -n 's/^Maintainer: //p' packaging/debian/control.in)|" \
+      -e '/^@CHANGELOG@$/,$d'
     rpm_changelog
   } >"$top_rpm/cerchi.rpmbuild"
   rpmbuild -bb --quiet --target "$3-linux" \

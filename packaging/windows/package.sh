@@ -12,7 +12,8 @@ package_zip() { # stage version components.json zip
   local tree=$1/zip/$name
   mkdir -p "$tree"
   cp "$root/bin/cerchi.exe" "$tree/"
-  sed -e "s/@VERSION@/$version/" -e "s/@NAME@/$name/" packaging/windows/README.txt |
+  with_description packaging/windows/README.txt '' |
+    sed -e "s/@VERSION@/$version/" -e "s/@NAME@/$name/" |
     crlf >"$tree/README.txt"
   crlf <LICENSE >"$tree/LICENSE.txt"
   # With a byte-order mark: Notepad before Windows 10 1903 reads UTF-8 only so.
