@@ -34,6 +34,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/timeline.h"
 #include "tests/transcript.h"
 
 namespace {
@@ -138,6 +139,7 @@ struct Pipe {
   }
   void close_write() {
     if (write >= 0) {
+      timeline::current().add("closed fd " + std::to_string(write), "");
       ::close(write);
     }
     write = -1;
@@ -183,6 +185,11 @@ class Program {
     }
     envp.push_back(nullptr);
 
+    std::string shown;
+    for (const std::string& word : words) {
+      shown += (shown.empty() ? "" : " ") + word;
+    }
+    timeline::current().add("start", shown);
     pid_ = fork();
     if (pid_ == 0) {
       // Only async-signal-safe calls from here to exec.
@@ -222,6 +229,7 @@ class Program {
       const pid_t done = waitpid(pid_, &status_, WNOHANG);
       if (done == pid_) {
         exited_ = true;
+        timeline::current().add("ended", outcome());
       } else if (Clock::now() >= until) {
         return false;
       } else {
@@ -234,6 +242,7 @@ class Program {
   bool running() {
     if (!exited_ && waitpid(pid_, &status_, WNOHANG) == pid_) {
       exited_ = true;
+      timeline::current().add("ended", outcome());
     }
     return !exited_;
   }
@@ -280,9 +289,12 @@ bool read_until(int fd, std::string& got, Done done, milliseconds limit) {
       continue;
     }
     if (n <= 0) {
+      timeline::current().add("end of fd " + std::to_string(fd), "");
       return done(got);  // end of stream (EIO on a hung-up pty)
     }
     got.append(buffer, static_cast<std::size_t>(n));
+    timeline::current().add("read fd " + std::to_string(fd),
+                            std::string(buffer, static_cast<std::size_t>(n)));
   }
   return true;
 }
@@ -320,6 +332,7 @@ void expect_clean_end(Program& program, int err) {
 }
 
 void send(int fd, const std::string& text) {
+  timeline::current().add("sent fd " + std::to_string(fd), text);
   ASSERT_EQ(::write(fd, text.data(), text.size()),
             static_cast<ssize_t>(text.size()));
 }
@@ -792,5 +805,7 @@ int main(int argc, char** argv) {
   }
   // A program that has ended must not kill the test when it writes.
   std::signal(SIGPIPE, SIG_IGN);
+  ::testing::UnitTest::GetInstance()->listeners().Append(
+      new timeline::PrintOnFailure);
   return RUN_ALL_TESTS();
 }
