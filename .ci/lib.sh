@@ -1,18 +1,19 @@
 # shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 The cerchi authors
 # SPDX-License-Identifier: MIT
-# Helpers of .ci/run and .ci/checks; `logs` names the folder for the logs of
-# checks run in the background.
+# Helpers of .ci/run, .ci/checks and packaging/dist; `logs` names the folder
+# for the logs of checks run in the background.
 
 step() { printf '\n=== %s (at %ss)\n' "$*" "$SECONDS"; }
 
 # Longer checks run in the background while the others go on; `await`
-# shows a check's output and fails if it failed.
+# shows a check's output and fails if it failed (its end if it passed,
+# unless told to be quiet).
 in_background() { # name command...
   "${@:2}" >"$logs/$1.log" 2>&1 &
   echo "$!" >"$logs/$1.pid"
 }
-await() { # name
+await() { # name [quiet]
   local status=0
   wait "$(cat "$logs/$1.pid")" || status=$?
   if [ "$status" -ne 0 ]; then
@@ -20,7 +21,7 @@ await() { # name
     echo "$1 failed"
     exit 1
   fi
-  tail -5 "$logs/$1.log"
+  [ "${2:-}" = quiet ] || tail -5 "$logs/$1.log"
 }
 
 # Runs a command that runs tests; a test it reports skipped fails the check.

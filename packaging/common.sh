@@ -1,7 +1,44 @@
 # SPDX-FileCopyrightText: 2026 The cerchi authors
 # SPDX-License-Identifier: MIT
 # Helpers shared by the package formats; sourced by packaging/dist, which
-# sets top, work, SOURCE_DATE_EPOCH and suite.
+# exports SOURCE_DATE_EPOCH and works from the top of the tree.
+#
+# Every format has the same two functions, taking the same arguments:
+#   package_<format> STAGE ARCH FILE   packs STAGE's program into FILE
+#   check_<format> STAGE ARCH FILE     unpacks FILE under STAGE/unpacked/ and
+#                                      checks it
+# STAGE is a build's folder: build/release.env (version=, system=,
+# emulator=, objdump=, compiler=, summary=), root/ (what cmake --install
+# put there), components.json, linking (static-pie or static), relink.
+# ARCH is the format's name of the machine; a .deb's may end in @CORE, the
+# qemu core its check runs the program on.
+
+# The process suite, built natively, runs every package's program, under
+# the Italian locale compiled into build/dist/locales, too; no test of it
+# may be skipped.
+suite=build/default/tests/process_test
+locales=build/dist/locales
+run_suite() { # command...
+  local log status=0
+  log=$(mktemp)
+  LOCPATH=$PWD/$locales "$suite" --line-end=lf -- "$@" | tee "$log" || status=$?
+  if grep -q '^\[  SKIPPED \]' "$log"; then
+    status=1
+    echo "the process suite skipped tests"
+  fi
+  rm -f "$log"
+  return "$status"
+}
+
+# A value of a stage's build/release.env.
+stage_env() { # stage key
+  (. "$1/build/release.env" && eval "printf '%s' \"\${$2}\"")
+}
+
+# The folder a check unpacks a package into.
+unpacked() { # stage file
+  printf '%s/unpacked/%s' "$1" "$(basename "$2")"
+}
 
 fixed_time() { find "$@" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +; }
 
@@ -23,10 +60,6 @@ fixed_tar() { # parent folder
 
 crlf() { sed 's/$/\r/'; }
 
-# The one-line summary of a stage's build (project()'s DESCRIPTION).
-summary() { # stage
-  sed -n 's/^summary="\(.*\)"$/\1/p' "$1/build/release.env"
-}
 
 # A template with its @DESCRIPTION@ line replaced by packaging/description,
 # each line passed through the sed script given.
@@ -46,7 +79,7 @@ same_list() { # what expected actual
 
 # No path of this build may stand inside a program.
 no_build_path() { # program
-  ! grep -q -a -F "$top" "$1" || fail "$1 holds the build path $top"
+  ! grep -q -a -F "$PWD" "$1" || fail "$1 holds the build path $PWD"
 }
 
 # The hardening, read from the program: static (a static PIE where asked),
@@ -74,13 +107,14 @@ check_linux_program() { # program emulator linking
   [ -z "$marked" ] || fail "$1 is marked ($marked): change CONTRIBUTING.md and this check"
   no_build_path "$1"
   # shellcheck disable=SC2086 # the emulator is a command and its arguments
-  "$suite" --line-end=lf -- $2 "$1"
+  run_suite $2 "$1"
 }
 
 # The notices of a stage's third-party code, for a package whose copy of our
 # licence is the file licence-file; with how to relink, where glibc is in it.
-notices() { # stage version licence-file
+notices() { # stage licence-file
   local relink=()
   [ ! -e "$1/relink" ] || read -r -a relink <"$1/relink"
-  packaging/third-party/render notices "$2" "$1/components.json" "$3" "${relink[@]}"
+  packaging/third-party/render notices "$(stage_env "$1" version)" "$1/components.json" "$2" \
+    "${relink[@]}"
 }

@@ -6,17 +6,20 @@
 
 # The Debian changelog, from the newest CHANGELOG.md entry.
 debian_changelog() { # version
+  local day
+  day=$(sed -n 's/^## [0-9][0-9.]* - \([0-9-]*\)$/\1/p' CHANGELOG.md | head -1)
   echo "cerchi ($1-1) unstable; urgency=medium"
   echo
   sed -n '/^## /{n;:a;n;/^## /q;p;ba}' CHANGELOG.md |
     sed -e '/^$/d' -e 's/^- /  * /' -e 's/^  \([^ *]\)/    \1/'
   echo
   echo " -- $(sed -n 's/^Maintainer: //p' packaging/debian/control.in)" \
-    " $(date -u -d "$changelog_date" -R)"
+    " $(date -u -d "$day" -R)"
 }
 
-package_deb() { # stage version deb_arch components.json deb
-  local root=$1/root version=$2 deb_arch=$3
+package_deb() { # stage deb_arch[@core] deb
+  local root=$1/root version deb_arch=${2%@*} components=$1/components.json
+  version=$(stage_env "$1" version)
   local deb=$1/deb-$deb_arch
   local doc=$deb/usr/share/doc/cerchi
   mkdir -p "$deb/DEBIAN" "$deb/usr/bin" "$deb/usr/share/man/man1" "$doc" \
@@ -24,19 +27,19 @@ package_deb() { # stage version deb_arch components.json deb
   cp "$root/bin/cerchi" "$deb/usr/bin/"
   gzip -9n <"$root/share/man/man1/cerchi.1" >"$deb/usr/share/man/man1/cerchi.1.gz"
   { cat packaging/debian/copyright-header
-    packaging/third-party/render copyright "$version" "$4"
+    packaging/third-party/render copyright "$version" "$components"
     printf '\nLicense: Expat\n'
     sed -e 's/^$/./' -e 's/^/ /' LICENSE
   } >"$doc/copyright"
-  notices "$1" "$version" copyright | gzip -9n >"$doc/NOTICES.gz"
+  notices "$1" copyright | gzip -9n >"$doc/NOTICES.gz"
   debian_changelog "$version" | gzip -9n >"$doc/changelog.Debian.gz"
   gzip -9n <CHANGELOG.md >"$doc/changelog.gz"
   cp packaging/debian/lintian-overrides "$deb/usr/share/lintian/overrides/cerchi"
   local size built_using
   size=$(du -sk --apparent-size "$deb/usr" | cut -f1)
-  built_using=$(packaging/third-party/render built-using "$4")
+  built_using=$(packaging/third-party/render built-using "$components")
   local summary
-  summary=$(summary "$1")
+  summary=$(stage_env "$1" summary)
   # A Debian synopsis begins in lower case.
   with_description packaging/debian/control.in 's/^$/./; s/^/ /' |
     sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$deb_arch/" -e "s/@SIZE@/$size/" \
@@ -44,7 +47,7 @@ package_deb() { # stage version deb_arch components.json deb
   (cd "$deb" && find usr -type f | sort | xargs md5sum) >"$deb/DEBIAN/md5sums"
   fixed_modes "$deb" "$deb/usr/bin/cerchi"
   fixed_time "$deb"
-  dpkg-deb --root-owner-group -Zxz --build "$deb" "$5" >/dev/null
+  dpkg-deb --root-owner-group -Zxz --build "$deb" "$3" >/dev/null
 }
 
 # The glibc a link took libc.a from, as "glibc (= version)", read from the
@@ -61,7 +64,13 @@ linked_glibc() { # map
   fi
 }
 
-check_deb() { # package folder emulator linking map components.json
+check_deb() { # stage deb_arch[@core] deb
+  local emulator core=${2#*@} map components=$1/components.json
+  emulator=$(stage_env "$1" emulator)
+  # Run on the core the architecture names, where that is not the preset's.
+  [ "$core" = "$2" ] || emulator=$(sed "s/-cpu [^ ]*/-cpu $core/" <<<"$emulator")
+  map=$(ls "$1"/build/dialogue/cerchi*.map)
+  set -- "$3" "$(unpacked "$1" "$3")" "$emulator" "$(cat "$1/linking")"
   mkdir -p "$2"
   dpkg-deb -x "$1" "$2"
   same_list "$1" "$(printf '%s\n' ./ ./usr/ ./usr/bin/ ./usr/bin/cerchi \
@@ -74,13 +83,13 @@ check_deb() { # package folder emulator linking map components.json
     "$(dpkg-deb -c "$1" | awk '{ print $6 }' | sort)"
   [ -z "$(dpkg-deb -c "$1" | awk '$2 != "root/root"')" ] ||
     fail "$1 has members not owned by root"
-  same_list "$1's Built-Using" "$(linked_glibc "$5")" "$(dpkg-deb -f "$1" Built-Using)"
+  same_list "$1's Built-Using" "$(linked_glibc "$map")" "$(dpkg-deb -f "$1" Built-Using)"
   # Read as copyright-format 1.0 says (the last matching paragraph holds).
   local licence
   licence=$(/usr/bin/python3 -c 'import sys; from debian.copyright import Copyright
 c = Copyright(open(sys.argv[1], encoding="utf-8"))
 print(c.find_files_paragraph("usr/bin/cerchi").license.synopsis)' "$2/usr/share/doc/cerchi/copyright")
-  same_list "$1: the licence of usr/bin/cerchi" "$(packaging/third-party/render debian-licence "$6")" "$licence"
+  same_list "$1: the licence of usr/bin/cerchi" "$(packaging/third-party/render debian-licence "$components")" "$licence"
   lintian --fail-on error,warning "$1"
   check_linux_program "$2/usr/bin/cerchi" "$3" "$4"
 }

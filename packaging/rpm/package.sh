@@ -17,36 +17,38 @@ rpm_changelog() {
     n && /^(- |  )/ { sub(/^ +/, "  "); print }' CHANGELOG.md
 }
 
-package_rpm() { # stage version rpm_arch components.json rpm
-  local top_rpm=$1/rpm licences=$1/rpm/licences
+package_rpm() { # stage rpm_arch rpm
+  local top_rpm=$1/rpm licences=$1/rpm/licences version
+  version=$(stage_env "$1" version)
   mkdir -p "$licences"
   cp LICENSE "$licences/"
-  notices "$1" "$2" LICENSE >"$licences/NOTICES"
+  notices "$1" LICENSE >"$licences/NOTICES"
   cp /usr/share/common-licenses/LGPL-2.1 "$licences/"
   local licence
-  licence=$(packaging/third-party/render licence "$4")
+  licence=$(packaging/third-party/render licence "$1/components.json")
   { with_description packaging/rpm/cerchi.rpmbuild.in '' |
-      sed -e "s|@VERSION@|$2|" -e "s|@ROOT@|$top/$1/root|" -e "s|@LICENCES@|$top/$licences|" \
-      -e "s|@LICENSE@|$licence|" -e "s|@SUMMARY@|$(summary "$1")|" \
+      sed -e "s|@VERSION@|$version|" -e "s|@ROOT@|$PWD/$1/root|" -e "s|@LICENCES@|$PWD/$licences|" \
+      -e "s|@LICENSE@|$licence|" -e "s|@SUMMARY@|$(stage_env "$1" summary)|" \
       -e "s|@MAINTAINER@|$(sed -n 's/^Maintainer: //p' packaging/debian/control.in)|" \
       -e '/^@CHANGELOG@$/,$d'
     rpm_changelog
   } >"$top_rpm/cerchi.rpmbuild"
-  rpmbuild -bb --quiet --target "$3-linux" \
-    --define "_topdir $top/$top_rpm" \
+  rpmbuild -bb --quiet --target "$2-linux" \
+    --define "_topdir $PWD/$top_rpm" \
     --define "_buildhost cerchi.invalid" \
     --define "use_source_date_epoch_as_buildtime 1" \
     --define "clamp_mtime_to_source_date_epoch 1" \
     --define "source_date_epoch_from_changelog 0" \
     --define "_rpmfilename %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm" \
     "$top_rpm/cerchi.rpmbuild" >/dev/null
-  cp "$top_rpm/RPMS/$(basename "$5")" "$5"
+  cp "$top_rpm/RPMS/$(basename "$3")" "$3"
 }
 
 # Installed into a throwaway root, run there through the process suite, and
 # removed again, leaving no file but rpm's own database (the folders above
 # ours belong to the system's filesystem package).
-check_rpm() { # package folder emulator linking
+check_rpm() { # stage rpm_arch rpm
+  set -- "$3" "$(unpacked "$1" "$3")" "$(stage_env "$1" emulator)" "$(cat "$1/linking")"
   local root=$2
   mkdir -p "$root"
   same_list "$1" "$(printf '%s\n' /usr/bin/cerchi /usr/share/licenses/cerchi \
@@ -59,7 +61,7 @@ check_rpm() { # package folder emulator linking
   [ -z "$requires" ] || fail "$1 requires:"$'\n'"$requires"
   rpmlint --config packaging/rpm/rpmlint.toml --rpmlintrc packaging/rpm/rpmlintrc "$1"
   # The database where Fedora keeps it, not Debian's rpm's ~/.rpmdb.
-  local rpm=(rpm --root "$top/$root" --dbpath /var/lib/rpm)
+  local rpm=(rpm --root "$PWD/$root" --dbpath /var/lib/rpm)
   # rpm enters the root with chroot(), which an ordinary user may do in a
   # user namespace of its own.
   [ "$(id -u)" = 0 ] || rpm=(unshare --map-root-user "${rpm[@]}")

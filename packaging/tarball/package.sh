@@ -3,22 +3,23 @@
 # The tarball for any Linux: the program, its manual page, the README, our
 # licence, the notices of the code linked into it and the LGPL they name.
 
-package_tarball() { # stage version components.json tarball
+package_tarball() { # stage arch tarball
   local root=$1/root name
-  name=$(basename "$4" .tar.gz)
+  name=$(basename "$3" .tar.gz)
   local tree=$1/tar/$name
   mkdir -p "$tree"
   cp "$root/bin/cerchi" "$root/share/man/man1/cerchi.1" README.md LICENSE "$tree/"
-  notices "$1" "$2" LICENSE >"$tree/NOTICES"
+  notices "$1" LICENSE >"$tree/NOTICES"
   cp /usr/share/common-licenses/LGPL-2.1 "$tree/LGPL-2.1"
   fixed_modes "$1/tar" "$tree/cerchi"
   fixed_time "$1/tar"
-  fixed_tar "$1/tar" "$name" | gzip -9n >"$4"
+  fixed_tar "$1/tar" "$name" | gzip -9n >"$3"
 }
 
-check_tarball() { # archive folder emulator linking
+check_tarball() { # stage arch tarball
   local name
-  name=$(basename "$1" .tar.gz)
+  name=$(basename "$3" .tar.gz)
+  set -- "$3" "$(unpacked "$1" "$3")" "$(stage_env "$1" emulator)" "$(cat "$1/linking")"
   mkdir -p "$2"
   tar -xzf "$1" -C "$2"
   same_list "$1" "$(printf '%s\n' "$name/" "$name/LGPL-2.1" "$name/LICENSE" \

@@ -6,9 +6,10 @@
 
 zip_members=(cerchi.exe README.txt LICENSE.txt NOTICES.txt)
 
-package_zip() { # stage version components.json zip
-  local root=$1/root version=$2 name
-  name=$(basename "$4" .zip)
+package_zip() { # stage arch zip
+  local root=$1/root version name
+  version=$(stage_env "$1" version)
+  name=$(basename "$3" .zip)
   local tree=$1/zip/$name
   mkdir -p "$tree"
   cp "$root/bin/cerchi.exe" "$tree/"
@@ -17,16 +18,17 @@ package_zip() { # stage version components.json zip
     crlf >"$tree/README.txt"
   crlf <LICENSE >"$tree/LICENSE.txt"
   # With a byte-order mark: Notepad before Windows 10 1903 reads UTF-8 only so.
-  { printf '\357\273\277'; notices "$1" "$version" LICENSE.txt | crlf; } >"$tree/NOTICES.txt"
+  { printf '\357\273\277'; notices "$1" LICENSE.txt | crlf; } >"$tree/NOTICES.txt"
   fixed_modes "$1/zip" "$tree/cerchi.exe"
   fixed_time "$1/zip"
   # Members named one by one, in a fixed order, not as a folder walk finds them.
-  (cd "$1/zip" && zip -X -9 -q "$top/$4" "$name/" "${zip_members[@]/#/$name/}")
+  (cd "$1/zip" && zip -X -9 -q "$OLDPWD/$3" "$name/" "${zip_members[@]/#/$name/}")
 }
 
-check_zip() { # archive folder objdump
+check_zip() { # stage arch zip
   local name
-  name=$(basename "$1" .zip)
+  name=$(basename "$3" .zip)
+  set -- "$3" "$(unpacked "$1" "$3")" "$(stage_env "$1" objdump)"
   mkdir -p "$2"
   unzip -q "$1" -d "$2"
   same_list "$1" "$(printf '%s\n' "$name/" "${zip_members[@]/#/$name/}")" "$(unzip -Z1 "$1")"
@@ -55,6 +57,6 @@ check_zip() { # archive folder objdump
   fi
   same_list "cerchi.exe's imports" "$(printf '%s\n' ADVAPI32.dll KERNEL32.dll msvcrt.dll)" \
     "$(sed -n 's/^\s*DLL Name: //p' <<<"$header" | sort -f)"
-  WINEPREFIX=$top/build/wine-$(basename "$1" .zip) \
+  WINEPREFIX=$PWD/build/wine-$(basename "$1" .zip) \
     tests/with-wine tests/windows-process-suite "$suite" "$2/cerchi.exe"
 }
