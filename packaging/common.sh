@@ -19,15 +19,7 @@
 suite=build/default/tests/process_test
 locales=build/dist/locales
 run_suite() { # command...
-  local log status=0
-  log=$(mktemp)
-  LOCPATH=$PWD/$locales "$suite" --line-end=lf -- "$@" | tee "$log" || status=$?
-  if grep -q '^\[  SKIPPED \]' "$log"; then
-    status=1
-    echo "the process suite skipped tests"
-  fi
-  rm -f "$log"
-  return "$status"
+  LOCPATH=$PWD/$locales "$suite" --line-end=lf --no-skips -- "$@"
 }
 
 # A value of a stage's build/release.env.

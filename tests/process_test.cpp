@@ -779,6 +779,9 @@ INSTANTIATE_TEST_SUITE_P(Inputs, PtyEnds, under_each_locale(kTyped),
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // Outside ctest, which reports a skip by itself, a skipped test can be
+  // made to fail the run.
+  bool no_skips = false;
   int i = 1;
   for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     const std::string arg = argv[i];
@@ -788,6 +791,8 @@ int main(int argc, char** argv) {
       g_line_end = "\r\n";
     } else if (arg == "--screen") {
       g_screen = true;
+    } else if (arg == "--no-skips") {
+      no_skips = true;
     } else {
       std::cout << "unknown option: " << arg << "\n";
       return 2;
@@ -799,7 +804,8 @@ int main(int argc, char** argv) {
   // Listing the tests needs no program.
   if (g_command.empty() && !::testing::GTEST_FLAG(list_tests)) {
     std::cout << "usage: " << argv[0]
-              << " [gtest flags] --line-end=lf|crlf [--screen] -- COMMAND "
+              << " [gtest flags] --line-end=lf|crlf [--screen] [--no-skips] -- "
+                 "COMMAND "
                  "[ARG...]\n";
     return 2;
   }
@@ -807,5 +813,11 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   ::testing::UnitTest::GetInstance()->listeners().Append(
       new timeline::PrintOnFailure);
-  return RUN_ALL_TESTS();
+  const int status = RUN_ALL_TESTS();
+  const int skipped = ::testing::UnitTest::GetInstance()->skipped_test_count();
+  if (status == 0 && no_skips && skipped > 0) {
+    std::cout << skipped << " tests were skipped; every test must run\n";
+    return 1;
+  }
+  return status;
 }
