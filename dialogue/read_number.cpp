@@ -2,14 +2,13 @@
 // SPDX-License-Identifier: MIT
 
 #include <algorithm>
-#include <charconv>
 #include <cstddef>
-#include <cstdlib>
 #include <istream>
 #include <limits>
 #include <streambuf>
 
 #include "dialogue/dialogue.h"
+#include "dialogue/nearest_double.h"
 
 namespace {
 
@@ -23,10 +22,9 @@ bool is_blank(Traits::int_type c) {
 }
 bool is_digit(Traits::int_type c) { return c >= '0' && c <= '9'; }
 
-// Significant digits kept: a decimal halfway between two doubles has at most
-// 767, so these and whether any dropped digit was non-zero decide the
-// rounding exactly as the whole text would.
-constexpr std::size_t kKept = 768;
+// Significant digits kept; a non-zero digit dropped after them stands as one
+// more '1', which rounds as the whole text would.
+constexpr std::size_t kKept = kMaxSignificantDigits - 1;
 // Where counts of digits and exponents saturate: far beyond any double, and
 // never reached by a count of characters actually read.
 constexpr long long kHuge = 1'000'000'000'000'000'000;
@@ -64,34 +62,22 @@ class Number {
     exponent_ = exponent_ < kHuge / 10 ? exponent_ * 10 + (c - '0') : kHuge;
   }
 
-  // The correctly rounded double, by strtod on a text of digits and an
-  // exponent only: no decimal point, so the C locale's does not matter.
-  [[nodiscard]] double value() const {
-    char text[kKept + 32];
-    char* end = text;
-    if (negative_) {
-      *end++ = '-';
+  // The correctly rounded double.
+  [[nodiscard]] double value() {
+    std::size_t count = kept_;
+    if (dropped_non_zero_) {
+      digits_[count++] = '1';
     }
-    if (kept_ == 0) {
-      *end++ = '0';
-    } else {
-      end = std::copy(digits_, digits_ + kept_, end);
-      if (dropped_non_zero_) {
-        *end++ = '1';
-      }
-      // Beyond 10^±100000 every such text rounds to infinity or zero.
-      long long power = scale_ + (exponent_negative_ ? -exponent_ : exponent_);
-      power = std::clamp(power, -100000LL, 100000LL);
-      power -= static_cast<long long>(kept_) + (dropped_non_zero_ ? 1 : 0);
-      *end++ = 'e';
-      end = std::to_chars(end, text + sizeof text - 1, power).ptr;
-    }
-    *end = '\0';
-    return std::strtod(text, nullptr);
+    // Beyond 10^±100000 every number rounds to infinity or zero.
+    const long long point =
+        std::clamp(scale_ + (exponent_negative_ ? -exponent_ : exponent_),
+                   -100000LL, 100000LL);
+    const double magnitude = nearest_double(digits_, count, point);
+    return negative_ ? -magnitude : magnitude;
   }
 
  private:
-  char digits_[kKept];  // the first kept_ are set
+  char digits_[kKept + 1];  // the first kept_ are set
   std::size_t kept_ = 0;
   bool dropped_non_zero_ = false;
   bool negative_ = false;

@@ -110,6 +110,7 @@ const Case kCases[] = {
     {"ZeroWithHugeExponent", "0e999999999999999999999999", {0, kEof, ""}},
     {"Subnormal", "4.9e-324", {4.9e-324, kEof, ""}},
     {"AboveHalfTheSmallest", "2.4703282292062328e-324", {4.9e-324, kEof, ""}},
+    {"BelowHalfTheSmallest", "9e-325", {0, kEof, ""}},
     {"TwentySevenCharacters",
      "-1.2345678901234567890e+100",
      {-1.2345678901234567890e+100, kEof, ""}},
