@@ -3,63 +3,24 @@
 
 #include "dialogue/console.h"
 
-#include <cerrno>
 #include <cstddef>
 #include <iostream>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "dialogue/console_io.h"
 
 namespace {
 
-constexpr int kInput = 0;
-constexpr int kOutput = 1;
+// In static storage: on the stack they would need a stack of 68 KiB, which
+// the program may not be given, and probes page by page at every start.
+char g_input[65536];
+char g_output[4096];
 
-// One read of the descriptor, again if a signal broke it off: the count of
-// bytes, 0 at the end of the input or on an error.
-std::size_t read_some(char* data, std::size_t size) {
-  for (;;) {
-#ifdef _WIN32
-    const int count = _read(kInput, data, static_cast<unsigned>(size));
-#else
-    const ssize_t count = ::read(kInput, data, size);
-#endif
-    if (count >= 0) {
-      return static_cast<std::size_t>(count);
-    }
-    if (errno != EINTR) {
-      return 0;
-    }
-  }
-}
-
-// Writes all of `data`; false if the output refused any of it.
-bool write_all(const char* data, std::size_t size) {
-  while (size > 0) {
-#ifdef _WIN32
-    const int count = _write(kOutput, data, static_cast<unsigned>(size));
-#else
-    const ssize_t count = ::write(kOutput, data, size);
-#endif
-    if (count < 0 && errno == EINTR) {
-      continue;
-    }
-    if (count <= 0) {
-      return false;
-    }
-    data += count;
-    size -= static_cast<std::size_t>(count);
-  }
-  return true;
-}
+// Windows consoles before Windows 8 refuse reads much larger than this;
+// a terminal gives a line at a time, so larger reads gain nothing there.
+constexpr std::size_t kTerminalRead = 4096;
 
 }  // namespace
 
-// The buffers are left as they are: each is filled before it is read.
-// cppcheck-suppress uninitMemberVar
 Console::Console()
     : original_input_(std::cin.rdbuf(&input_)),
       original_output_(std::cout.rdbuf(&output_)) {}
@@ -71,15 +32,19 @@ Console::~Console() {
 }
 
 Console::Input::int_type Console::Input::underflow() {
-  const std::size_t count = read_some(buffer_, sizeof buffer_);
+  if (read_size_ == 0) {
+    read_size_ =
+        console_io::input_is_terminal() ? kTerminalRead : sizeof g_input;
+  }
+  const std::size_t count = console_io::read(g_input, read_size_);
   if (count == 0) {
     return traits_type::eof();
   }
-  setg(buffer_, buffer_, buffer_ + count);
-  return traits_type::to_int_type(buffer_[0]);
+  setg(g_input, g_input, g_input + count);
+  return traits_type::to_int_type(g_input[0]);
 }
 
-Console::Output::Output() { setp(buffer_, buffer_ + sizeof buffer_); }
+Console::Output::Output() { setp(g_output, g_output + sizeof g_output); }
 
 Console::Output::int_type Console::Output::overflow(int_type c) {
   if (sync() != 0) {
@@ -94,8 +59,8 @@ Console::Output::int_type Console::Output::overflow(int_type c) {
 
 int Console::Output::sync() {
   const bool written =
-      write_all(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+      console_io::write(pbase(), static_cast<std::size_t>(pptr() - pbase()));
   // What could not be written is dropped, not tried again.
-  setp(buffer_, buffer_ + sizeof buffer_);
+  setp(g_output, g_output + sizeof g_output);
   return written ? 0 : -1;
 }

@@ -8,14 +8,17 @@
 #include <streambuf>
 
 // Buffers for the console's standard streams over the process's standard
-// input and output, kept inside the object: nothing is allocated, so the
-// streams work under any memory limit the process starts with. A read takes
-// what the input has ready (a terminal's line), as C stdio does; output on
-// Windows is in text mode, each newline leaving as CR LF.
+// input and output (console_io.h), in static storage: nothing is allocated
+// and little stack is used, so the streams work under any memory or stack
+// limit the process starts with. A read takes what the input has ready (a
+// terminal's line), as C stdio does, and asks a terminal for at most 4 KiB,
+// anything else for 64 KiB; output on Windows is in text mode, each newline
+// leaving as CR LF. After a write fails, std::cout stays failed and writes
+// nothing more.
 //
 // While it lives, std::cin and std::cout use these buffers; std::cin stays
 // tied to std::cout. Its end flushes std::cout and gives both streams their
-// own buffers back.
+// own buffers back. One at a time: every Console shares the same storage.
 class Console {
  public:
   Console();
@@ -31,7 +34,7 @@ class Console {
     int_type underflow() override;
 
    private:
-    char buffer_[65536];  // filled by each read
+    std::size_t read_size_ = 0;  // set at the first read
   };
 
   class Output : public std::streambuf {
@@ -41,9 +44,6 @@ class Console {
    protected:
     int_type overflow(int_type c) override;
     int sync() override;
-
-   private:
-    char buffer_[4096];
   };
 
   Input input_;

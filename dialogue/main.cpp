@@ -8,10 +8,14 @@
 #include "dialogue/dialogue.h"
 
 int main() {
+  // A reader that has gone, or a file grown to its size limit, makes writes
+  // fail instead of killing the process, so the dialogue still reads its
+  // values and ends with status 0.
 #ifdef SIGPIPE
-  // A reader that has gone makes writes fail instead of killing the process,
-  // so the dialogue still reads its values and ends with status 0.
   std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);
 #endif
   // Buffers of the program's own, allocated with nothing; std::cin stays
   // tied to std::cout, so every prompt is flushed before its read.

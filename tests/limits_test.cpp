@@ -1,12 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The cerchi authors
 // SPDX-License-Identifier: MIT
 
-// Runs the built program under a limit on its address space.
+// Runs the built program under limits on its address space, its stack and
+// the size of the files it writes, with an empty environment, and on input
+// that is never ready.
 //
-//   limits_test [gtest flags] -- PROGRAM
+//   limits_test [gtest flags] -- PROGRAM REFERENCE
 //
-// The program must start and finish its dialogue under any limit the C
-// library itself starts under, and read endless input in bounded memory.
+// REFERENCE is the program's start-up alone, linked like it: wherever it
+// starts, the program must finish its dialogue, and it must read endless
+// input in bounded memory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -14,16 +17,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstdio>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "tests/transcript.h"
 
 namespace {
 
 std::string g_program;
+std::string g_reference;
 
 constexpr std::size_t kKiB = 1024;
 constexpr std::size_t kMiB = 1024 * kKiB;
@@ -51,11 +58,19 @@ std::string read_all(int fd) {
   return got;
 }
 
-// Runs the program with at most `limit` bytes of address space, `head` then
-// `count` copies of `fill` then `tail` on its standard input. Its output is
-// small enough for a pipe's buffer, so it is read once the input is sent.
-Outcome run(std::size_t limit, const std::string& head, char fill = ' ',
-            std::size_t count = 0, const std::string& tail = "") {
+// One limit of setrlimit's.
+struct Limit {
+  int resource;
+  std::size_t bytes;
+};
+
+// Runs `program` with an empty environment under `limit`, `head` then
+// `count` copies of `fill` then `tail` on its standard input. Its output
+// goes to `output`, or, if that is -1, to a pipe read back: small enough for
+// the pipe's buffer, so it is read once the input is sent.
+Outcome run(const std::string& program, Limit limit, const std::string& head,
+            char fill = ' ', std::size_t count = 0,
+            const std::string& tail = "", int output = -1) {
   int in[2];
   int out[2];
   int err[2];
@@ -67,12 +82,14 @@ Outcome run(std::size_t limit, const std::string& head, char fill = ' ',
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], 0);
-    dup2(out[1], 1);
+    dup2(output >= 0 ? output : out[1], 1);
     dup2(err[1], 2);
-    const rlimit space{limit, limit};
-    setrlimit(RLIMIT_AS, &space);
+    const rlimit bound{limit.bytes, limit.bytes};
+    setrlimit(limit.resource, &bound);
     signal(SIGPIPE, SIG_DFL);
-    execl(g_program.c_str(), g_program.c_str(), static_cast<char*>(nullptr));
+    char* const no_environment[] = {nullptr};
+    execle(program.c_str(), program.c_str(), static_cast<char*>(nullptr),
+           no_environment);
     _exit(127);
   }
   ::close(in[0]);
@@ -102,34 +119,33 @@ Outcome run(std::size_t limit, const std::string& head, char fill = ' ',
   return outcome;
 }
 
-// Whether the C library starts at all under `limit`: below that, its own
-// start-up (or the loader's, or exec) gives up before main, with status 127
-// or a segmentation fault.
-bool starts(std::size_t limit) {
-  const Outcome o = run(limit, "1 2 3 4 5 6\n");
-  return !(WIFEXITED(o.status) && WEXITSTATUS(o.status) == 127) &&
-         !(WIFSIGNALED(o.status) && WTERMSIG(o.status) == SIGSEGV);
+// Whether the reference starts and ends under the limit: below that the C
+// library's start-up (or the loader's, or exec) gives up.
+bool starts(int resource, std::size_t bytes) {
+  const Outcome o = run(g_reference, {resource, bytes}, "");
+  return WIFEXITED(o.status) && WEXITSTATUS(o.status) == 0;
 }
 
-// The lowest limit, to 4 KiB, at which the program starts; 0 if it starts
+// The lowest limit, to 4 KiB, at which the reference starts; 0 if it starts
 // with none of the 256 MiB searched.
-std::size_t search_lowest_start() {
+std::size_t search_lowest_start(int resource) {
   std::size_t low = 0;  // does not start
   std::size_t high = 256 * kMiB;
-  if (!starts(high)) {
+  if (!starts(resource, high)) {
     return 0;
   }
   while (high - low > 4 * kKiB) {
     const std::size_t middle = (low + high) / 2 / (4 * kKiB) * (4 * kKiB);
-    (starts(middle) ? high : low) = middle;
+    (starts(resource, middle) ? high : low) = middle;
   }
   return high;
 }
 
-// The same for every test, so searched once.
-std::size_t lowest_start() {
-  static const std::size_t lowest = search_lowest_start();
-  return lowest;
+// The same for every test, so searched once for each resource.
+std::size_t lowest_start(int resource) {
+  static const std::size_t address_space = search_lowest_start(RLIMIT_AS);
+  static const std::size_t stack = search_lowest_start(RLIMIT_STACK);
+  return resource == RLIMIT_AS ? address_space : stack;
 }
 
 void expect_whole_dialogue(const Outcome& o, std::size_t limit) {
@@ -138,26 +154,35 @@ void expect_whole_dialogue(const Outcome& o, std::size_t limit) {
   EXPECT_EQ(o.err, "") << "at " << limit / kKiB << " KiB";
 }
 
-// From the lowest limit the process starts under, every limit gives the
-// whole dialogue: the console streams need no memory of their own.
-TEST(MemoryLimit, WhereverTheProcessStartsTheDialogueRuns) {
-  const std::size_t lowest = lowest_start();
-  ASSERT_NE(lowest, 0U) << g_program << " does not start at all";
-  std::cout << "the process starts from " << lowest / kKiB << " KiB\n";
-  for (std::size_t limit = lowest; limit < lowest + 2 * kMiB;
-       limit += 16 * kKiB) {
-    expect_whole_dialogue(run(limit, "1 2 3 4 5 6\n"), limit);
+// From the lowest limit the reference starts under, every limit gives the
+// whole dialogue: the console streams need no memory and little stack.
+TEST(Limits, WhereverTheProcessStartsTheDialogueRuns) {
+  struct Resource {
+    const char* name;
+    int resource;
+  };
+  for (const Resource& r :
+       {Resource{"address space", RLIMIT_AS}, {"stack", RLIMIT_STACK}}) {
+    const std::size_t lowest = lowest_start(r.resource);
+    ASSERT_NE(lowest, 0U) << g_reference << " does not start at all";
+    std::cout << "the reference starts from " << lowest / kKiB << " KiB of "
+              << r.name << "\n";
+    for (std::size_t limit = lowest; limit < lowest + 2 * kMiB;
+         limit += 16 * kKiB) {
+      expect_whole_dialogue(
+          run(g_program, {r.resource, limit}, "1 2 3 4 5 6\n"), limit);
+    }
   }
 }
 
 // 256 MiB of digits in one number, or of blanks before it, take no more
 // memory than six short values: 4 MiB of address space above the start's.
-TEST(MemoryLimit, EndlessInputIsReadInBoundedMemory) {
-  const std::size_t lowest = lowest_start();
-  ASSERT_NE(lowest, 0U) << g_program << " does not start at all";
-  const std::size_t limit = lowest + 4 * kMiB;
-  const Outcome short_values = run(limit, "1 2 3 4 5 6\n");
-  expect_whole_dialogue(short_values, limit);
+TEST(Limits, EndlessInputIsReadInBoundedMemory) {
+  const std::size_t lowest = lowest_start(RLIMIT_AS);
+  ASSERT_NE(lowest, 0U) << g_reference << " does not start at all";
+  const Limit limit{RLIMIT_AS, lowest + 4 * kMiB};
+  const Outcome short_values = run(g_program, limit, "1 2 3 4 5 6\n");
+  expect_whole_dialogue(short_values, limit.bytes);
   struct Case {
     const char* name;
     std::string head;
@@ -170,25 +195,76 @@ TEST(MemoryLimit, EndlessInputIsReadInBoundedMemory) {
       {"endless blanks", "", ' ', "1 2 3 4 5 6\n"},
   };
   for (const Case& tc : cases) {
-    const Outcome o = run(limit, tc.head, tc.fill, 256 * kMiB, tc.tail);
-    expect_whole_dialogue(o, limit);
+    const Outcome o =
+        run(g_program, limit, tc.head, tc.fill, 256 * kMiB, tc.tail);
+    expect_whole_dialogue(o, limit.bytes);
     EXPECT_LT(o.peak_kib, short_values.peak_kib + 1024)
         << tc.name << ": " << o.peak_kib << " KiB at the peak, "
         << short_values.peak_kib << " KiB for six short values";
   }
 }
 
+// Standard output a file that may not grow: every write fails instead of
+// the signal ending the program, which reads its six values and ends with
+// status 0.
+TEST(Limits, AFileThatMayNotGrowFailsTheWritesOnly) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  const Outcome six = run(g_program, {RLIMIT_FSIZE, 0}, "1\n2\n3\n4\n5\n6\n",
+                          ' ', 0, "", fileno(file));
+  EXPECT_EQ(six.describe(), "exit 0");
+  EXPECT_EQ(six.err, "");
+  EXPECT_EQ(std::ftell(file), 0L);
+  std::fclose(file);
+}
+
+// Input that is never ready (a non-blocking pipe nobody writes to) ends the
+// input, as for C stdio: the whole transcript at once, status 0.
+TEST(Limits, InputNeverReadyEndsTheInput) {
+  int in[2];
+  int out[2];
+  ASSERT_EQ(pipe2(in, O_CLOEXEC | O_NONBLOCK), 0);
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    execl(g_program.c_str(), g_program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  int status = 0;
+  pid_t done = 0;
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((done = waitpid(pid, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (done == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  ::close(in[1]);  // held open until the program ended
+  EXPECT_EQ(done, pid) << "still waiting after 10 s";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(read_all(out[0]), transcript::whole());
+  ::close(out[0]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  for (int i = 1; i + 1 < argc; ++i) {
+  for (int i = 1; i + 2 < argc; ++i) {
     if (std::string(argv[i]) == "--") {
       g_program = argv[i + 1];
+      g_reference = argv[i + 2];
     }
   }
   if (g_program.empty() && !::testing::GTEST_FLAG(list_tests)) {
-    std::cout << "usage: limits_test [gtest flags] -- PROGRAM\n";
+    std::cout << "usage: limits_test [gtest flags] -- PROGRAM REFERENCE\n";
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
