@@ -12,6 +12,7 @@
 // input in bounded memory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,6 +87,9 @@ Outcome run(const std::string& program, Limit limit, const std::string& head,
     dup2(err[1], 2);
     const rlimit bound{limit.bytes, limit.bytes};
     setrlimit(limit.resource, &bound);
+    // The same layout every run: with its start placed at random, the
+    // stack's room for the program moves by up to a page.
+    personality(ADDR_NO_RANDOMIZE);
     signal(SIGPIPE, SIG_DFL);
     char* const no_environment[] = {nullptr};
     execle(program.c_str(), program.c_str(), static_cast<char*>(nullptr),
