@@ -106,8 +106,13 @@ std::ios_base::iostate scan(std::streambuf& buffer, Traits::int_type c,
         number.exponent_digit(c);
         exponent_digit = true;
       } else {
-        number.mantissa_digit(c, point);
+        // A run of digits in one loop: long numbers are mostly that.
+        do {
+          number.mantissa_digit(c, point);
+          c = buffer.snextc();
+        } while (is_digit(c));
         digit = true;
+        continue;
       }
     } else if (c == '.' && !point && !exponent) {
       point = true;
