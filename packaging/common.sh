@@ -53,14 +53,16 @@ fixed_tar() { # parent folder
 crlf() { sed 's/$/\r/'; }
 
 
-# A template with its @DESCRIPTION@ line replaced by packaging/description,
+# A template with its @DESCRIPTION@ line replaced by packaging/description
+# and its @DESCRIPTION_IT@ line by the Italian packaging/description.it,
 # each line passed through the sed script given.
 with_description() { # template sed-script
-  local text
-  text=$(mktemp)
+  local text text_it
+  text=$(mktemp) text_it=$(mktemp)
   sed -e "$2" packaging/description >"$text"
-  sed -e "/^@DESCRIPTION@\$/{r $text" -e 'd}' "$1"
-  rm -f "$text"
+  sed -e "$2" packaging/description.it >"$text_it"
+  sed -e "/^@DESCRIPTION@\$/{r $text" -e 'd}' -e "/^@DESCRIPTION_IT@\$/{r $text_it" -e 'd}' "$1"
+  rm -f "$text" "$text_it"
 }
 
 fail() { echo "$*"; return 1; }

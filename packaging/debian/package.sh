@@ -1,6 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The cerchi authors
 # SPDX-License-Identifier: MIT
-# The .deb: the program, its manual page, a machine-readable copyright file
+# The .deb: the program, its manual pages (English and Italian), a machine-readable copyright file
 # with a stanza per component linked into the program, the changelogs, and
 # Built-Using naming the sources that the static link makes us offer.
 
@@ -22,10 +22,11 @@ package_deb() { # stage deb_arch[@core] deb
   version=$(stage_env "$1" version)
   local deb=$1/deb-$deb_arch
   local doc=$deb/usr/share/doc/cerchi
-  mkdir -p "$deb/DEBIAN" "$deb/usr/bin" "$deb/usr/share/man/man1" "$doc" \
+  mkdir -p "$deb/DEBIAN" "$deb/usr/bin" "$deb/usr/share/man/man1" "$deb/usr/share/man/it/man1" "$doc" \
     "$deb/usr/share/lintian/overrides"
   cp "$root/bin/cerchi" "$deb/usr/bin/"
   gzip -9n <"$root/share/man/man1/cerchi.1" >"$deb/usr/share/man/man1/cerchi.1.gz"
+  gzip -9n <"$root/share/man/it/man1/cerchi.1" >"$deb/usr/share/man/it/man1/cerchi.1.gz"
   { cat packaging/debian/copyright-header
     packaging/third-party/render copyright "$version" "$components"
     printf '\nLicense: Expat\n'
@@ -79,6 +80,7 @@ check_deb() { # stage deb_arch[@core] deb
     ./usr/share/doc/cerchi/changelog.gz ./usr/share/doc/cerchi/copyright \
     ./usr/share/lintian/ ./usr/share/lintian/overrides/ \
     ./usr/share/lintian/overrides/cerchi ./usr/share/man/ \
+    ./usr/share/man/it/ ./usr/share/man/it/man1/ ./usr/share/man/it/man1/cerchi.1.gz \
     ./usr/share/man/man1/ ./usr/share/man/man1/cerchi.1.gz)" \
     "$(dpkg-deb -c "$1" | awk '{ print $6 }' | sort)"
   [ -z "$(dpkg-deb -c "$1" | awk '$2 != "root/root"')" ] ||

@@ -1,6 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The cerchi authors
 # SPDX-License-Identifier: MIT
-# The RPM package for Fedora, RHEL and openSUSE: the program, its manual page,
+# The RPM package for Fedora, RHEL and openSUSE: the program, its manual pages
+# (the Italian one marked %lang(it)), its summary and description in Italian too,
 # and our licence with the notices of the code linked into it and the LGPL
 # under /usr/share/licenses/cerchi/. rpmbuild packs the install tree; every
 # time in it is SOURCE_DATE_EPOCH and the build host is fixed, so two builds
@@ -29,6 +30,7 @@ package_rpm() { # stage rpm_arch rpm
   { with_description packaging/rpm/cerchi.rpmbuild.in '' |
       sed -e "s|@VERSION@|$version|" -e "s|@ROOT@|$PWD/$1/root|" -e "s|@LICENCES@|$PWD/$licences|" \
       -e "s|@LICENSE@|$licence|" -e "s|@SUMMARY@|$(stage_env "$1" summary)|" \
+      -e "s|@SUMMARY_IT@|$(cat packaging/summary.it)|" \
       -e "s|@MAINTAINER@|$(sed -n 's/^Maintainer: //p' packaging/debian/control.in)|" \
       -e '/^@CHANGELOG@$/,$d'
     rpm_changelog
@@ -53,7 +55,8 @@ check_rpm() { # stage rpm_arch rpm
   mkdir -p "$root"
   same_list "$1" "$(printf '%s\n' /usr/bin/cerchi /usr/share/licenses/cerchi \
     /usr/share/licenses/cerchi/LGPL-2.1 /usr/share/licenses/cerchi/LICENSE \
-    /usr/share/licenses/cerchi/NOTICES /usr/share/man/man1/cerchi.1.gz)" \
+    /usr/share/licenses/cerchi/NOTICES /usr/share/man/it/man1/cerchi.1.gz \
+    /usr/share/man/man1/cerchi.1.gz)" \
     "$(rpm -qpl "$1" | sort)"
   # A static program requires nothing but rpm's own features.
   local requires

@@ -1,10 +1,11 @@
 # SPDX-FileCopyrightText: 2026 The cerchi authors
 # SPDX-License-Identifier: MIT
-# The zip for Windows: a folder of its name holding cerchi.exe with a README,
+# The zip for Windows: a folder of its name holding cerchi.exe with a README
+# and its Italian LEGGIMI,
 # our licence and the notices of the code linked into it, every text in
 # CR LF.
 
-zip_members=(cerchi.exe README.txt LICENSE.txt NOTICES.txt)
+zip_members=(cerchi.exe README.txt LEGGIMI.txt LICENSE.txt NOTICES.txt)
 
 package_zip() { # stage arch zip
   local root=$1/root version name
@@ -16,6 +17,9 @@ package_zip() { # stage arch zip
   with_description packaging/windows/README.txt '' |
     sed -e "s/@VERSION@/$version/" -e "s/@NAME@/$name/" |
     crlf >"$tree/README.txt"
+  # Italian, with accents: UTF-8 with a byte-order mark, as NOTICES.txt.
+  { printf '\357\273\277'; with_description packaging/windows/LEGGIMI.txt '' |
+      sed -e "s/@VERSION@/$version/" -e "s/@NAME@/$name/" | crlf; } >"$tree/LEGGIMI.txt"
   crlf <LICENSE >"$tree/LICENSE.txt"
   # With a byte-order mark: Notepad before Windows 10 1903 reads UTF-8 only so.
   { printf '\357\273\277'; notices "$1" LICENSE.txt | crlf; } >"$tree/NOTICES.txt"
@@ -34,12 +38,14 @@ check_zip() { # stage arch zip
   same_list "$1" "$(printf '%s\n' "$name/" "${zip_members[@]/#/$name/}")" "$(unzip -Z1 "$1")"
   set -- "$1" "$2/$name" "$3"
   local text
-  for text in README.txt LICENSE.txt NOTICES.txt; do
+  for text in README.txt LEGGIMI.txt LICENSE.txt NOTICES.txt; do
     [ -z "$(grep -v $'\r$' "$2/$text")" ] || fail "$text has a line not ended by CR LF"
   done
   grep -q '^mingw-w64 ' "$2/NOTICES.txt" || fail "$1: NOTICES.txt names no mingw-w64"
-  [ "$(head -c 3 "$2/NOTICES.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
-    fail "$1: NOTICES.txt has no UTF-8 byte-order mark"
+  for text in NOTICES.txt LEGGIMI.txt; do
+    [ "$(head -c 3 "$2/$text" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+      fail "$1: $text has no UTF-8 byte-order mark"
+  done
   local licence
   licence=$(tr '\r\n' '  ' <"$2/NOTICES.txt" | grep -o 'the [A-Za-z.]* file beside' | cut -d' ' -f2) ||
     fail "$1: NOTICES.txt names no licence file"
