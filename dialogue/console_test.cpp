@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -81,7 +80,7 @@ std::size_t console_io::read(char* data, std::size_t size) {
   g_streams.asked.push_back(size);
   const std::size_t count =
       std::min(size, g_streams.input.size() - g_streams.taken);
-  std::memcpy(data, g_streams.input.data() + g_streams.taken, count);
+  std::copy_n(g_streams.input.data() + g_streams.taken, count, data);
   g_streams.taken += count;
   return count;
 }

@@ -52,7 +52,7 @@ class Big {
       return;
     }
     const std::size_t whole = bits / 32;
-    const unsigned part = static_cast<unsigned>(bits % 32);
+    const auto part = static_cast<unsigned>(bits % 32);
     std::size_t size = size_ + whole;
     limbs_[size] = 0;
     for (std::size_t i = size_; i-- > 0;) {
@@ -146,7 +146,7 @@ std::uint64_t round_to_double(std::uint64_t q, bool inexact, long long scale) {
   if (drop >= 64) {
     return 0;  // below half the smallest subnormal
   }
-  const unsigned shift = static_cast<unsigned>(drop);
+  const auto shift = static_cast<unsigned>(drop);
   std::uint64_t mantissa = q >> shift;
   const std::uint64_t rest = q & ((std::uint64_t{1} << shift) - 1);
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);

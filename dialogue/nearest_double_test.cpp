@@ -92,7 +92,7 @@ Decimal just_above(const Decimal& d) {
 
 // Ways of writing one decimal that the reader must take alike.
 std::vector<std::string> spellings(const Decimal& d) {
-  const long long n = static_cast<long long>(d.digits.size());
+  const auto n = static_cast<long long>(d.digits.size());
   const auto e = [](long long power) { return "e" + std::to_string(power); };
   std::vector<std::string> out = {
       d.digits + e(d.exponent),

@@ -10,7 +10,7 @@
 #include "dialogue/console.h"
 #include "dialogue/dialogue.h"
 
-int main(int argc, char**) {
+int main(int argc, char** /*argv*/) {
   // Never so when started with a name: keeps the dialogue linked in.
   if (argc == 0) {
     const Console console;
