@@ -6,12 +6,32 @@
 
 step() { printf '\n=== %s (at %ss)\n' "$*" "$SECONDS"; }
 
-# Longer checks run in the background while the others go on; `await`
-# shows a check's output and fails if it failed (its end if it passed,
-# unless told to be quiet).
+# Longer checks run in the background while the others go on, each in a
+# process group of its own; `await` shows a check's output and fails if it
+# failed (its end if it passed, unless told to be quiet).
 in_background() { # name command...
+  set -m # job control: the job gets a process group of its own
   "${@:2}" >"$logs/$1.log" 2>&1 &
   echo "$!" >"$logs/$1.pid"
+  set +m
+}
+
+# Ends every background check still running, by process group, and waits
+# for it; then the Wine servers of the prefixes under the folders given,
+# which leave their group. For an exit trap: nothing is left running.
+end_background() { # folder...
+  local pid_file pid prefix
+  for pid_file in "$logs"/*.pid; do
+    [ -e "$pid_file" ] || continue
+    pid=$(cat "$pid_file")
+    kill -TERM -- "-$pid" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+  for prefix in "$@"; do
+    for prefix in "$prefix"/build/wine-* "$prefix"/build/*/wine-*; do
+      [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    done
+  done
 }
 await() { # name [quiet]
   local status=0

@@ -104,6 +104,27 @@ check_linux_program() { # program emulator linking
   run_suite $2 "$1"
 }
 
+# The names of the licence texts a stage's notices point to in Debian's
+# /usr/share/common-licenses/, which a package for another system carries.
+common_licences() { # stage
+  packaging/third-party/render common-licences "$1/components.json"
+}
+
+# Copies those texts into a folder, each name given the suffix, and says so
+# at the end of the notices (the .deb needs neither: Debian has the texts).
+licence_texts() { # stage folder [suffix]
+  local name names=()
+  for name in $(common_licences "$1"); do
+    cp "/usr/share/common-licenses/$name" "$2/$name${3:-}"
+    names+=("$name${3:-}")
+  done
+  [ ${#names[@]} -eq 0 ] || printf '
+%s
+' "$(fold -s -w 76 <<<"The copyright files above \
+point to licence texts in /usr/share/common-licenses/, which only Debian has: they are \
+beside this file, as $(IFS=,; sed 's/,/, /g' <<<"${names[*]}")." | sed 's/ *$//')"
+}
+
 # The notices of a stage's third-party code, for a package whose copy of our
 # licence is the file licence-file; with how to relink, where glibc is in it.
 notices() { # stage licence-file

@@ -35,7 +35,10 @@ package_deb() { # stage deb_arch[@core] deb
   notices "$1" copyright | gzip -9n >"$doc/NOTICES.gz"
   debian_changelog "$version" | gzip -9n >"$doc/changelog.Debian.gz"
   gzip -9n <CHANGELOG.md >"$doc/changelog.gz"
-  cp packaging/debian/lintian-overrides "$deb/usr/share/lintian/overrides/cerchi"
+  # The overrides every package needs, then those of its kind of link; the
+  # files carry no licence header, which lintian would take for a reason.
+  cat packaging/debian/lintian-overrides "packaging/debian/lintian-overrides.$(cat "$1/linking")" \
+    >"$deb/usr/share/lintian/overrides/cerchi"
   local size built_using
   size=$(du -sk --apparent-size "$deb/usr" | cut -f1)
   built_using=$(packaging/third-party/render built-using "$components")
@@ -92,6 +95,10 @@ check_deb() { # stage deb_arch[@core] deb
 c = Copyright(open(sys.argv[1], encoding="utf-8"))
 print(c.find_files_paragraph("usr/bin/cerchi").license.synopsis)' "$2/usr/share/doc/cerchi/copyright")
   same_list "$1: the licence of usr/bin/cerchi" "$(packaging/third-party/render debian-licence "$components")" "$licence"
-  lintian --fail-on error,warning "$1"
+  local report
+  report=$(lintian --info --fail-on error,warning "$1") || { echo "$report"; return 1; }
+  [ -z "$report" ] || echo "$report"
+  ! grep -E 'unused-override|mismatched-override' <<<"$report" ||
+    fail "$1: an override lintian does not use"
   check_linux_program "$2/usr/bin/cerchi" "$3" "$4"
 }

@@ -23,8 +23,7 @@ package_rpm() { # stage rpm_arch rpm
   version=$(stage_env "$1" version)
   mkdir -p "$licences"
   cp LICENSE "$licences/"
-  notices "$1" LICENSE >"$licences/NOTICES"
-  cp /usr/share/common-licenses/LGPL-2.1 "$licences/"
+  { notices "$1" LICENSE; licence_texts "$1" "$licences"; } >"$licences/NOTICES"
   local licence
   licence=$(packaging/third-party/render licence "$1/components.json")
   { with_description packaging/rpm/cerchi.rpmbuild.in '' |
@@ -50,14 +49,15 @@ package_rpm() { # stage rpm_arch rpm
 # removed again, leaving no file but rpm's own database (the folders above
 # ours belong to the system's filesystem package).
 check_rpm() { # stage rpm_arch rpm
+  local texts
+  texts=$(common_licences "$1" | sed 's|^|/usr/share/licenses/cerchi/|')
   set -- "$3" "$(unpacked "$1" "$3")" "$(stage_env "$1" emulator)" "$(cat "$1/linking")"
   local root=$2
   mkdir -p "$root"
   same_list "$1" "$(printf '%s\n' /usr/bin/cerchi /usr/share/licenses/cerchi \
-    /usr/share/licenses/cerchi/LGPL-2.1 /usr/share/licenses/cerchi/LICENSE \
-    /usr/share/licenses/cerchi/NOTICES /usr/share/man/it/man1/cerchi.1.gz \
-    /usr/share/man/man1/cerchi.1.gz)" \
-    "$(rpm -qpl "$1" | sort)"
+    /usr/share/licenses/cerchi/LICENSE /usr/share/licenses/cerchi/NOTICES \
+    /usr/share/man/it/man1/cerchi.1.gz /usr/share/man/man1/cerchi.1.gz $texts | LC_ALL=C sort)" \
+    "$(rpm -qpl "$1" | LC_ALL=C sort)"
   # A static program requires nothing but rpm's own features.
   local requires
   requires=$(rpm -qpR "$1" | grep -v '^rpmlib(') || true

@@ -22,20 +22,28 @@ package_zip() { # stage arch zip
       sed -e "s/@VERSION@/$version/" -e "s/@NAME@/$name/" | crlf; } >"$tree/LEGGIMI.txt"
   crlf <LICENSE >"$tree/LICENSE.txt"
   # With a byte-order mark: Notepad before Windows 10 1903 reads UTF-8 only so.
-  { printf '\357\273\277'; notices "$1" LICENSE.txt | crlf; } >"$tree/NOTICES.txt"
+  { printf '\357\273\277'; { notices "$1" LICENSE.txt; licence_texts "$1" "$tree" .txt; } | crlf; } \
+    >"$tree/NOTICES.txt"
+  local text
+  for text in $(common_licences "$1"); do
+    crlf <"$tree/$text.txt" >"$tree/$text.tmp" && mv "$tree/$text.tmp" "$tree/$text.txt"
+  done
   fixed_modes "$1/zip" "$tree/cerchi.exe"
   fixed_time "$1/zip"
   # Members named one by one, in a fixed order, not as a folder walk finds them.
-  (cd "$1/zip" && zip -X -9 -q "$OLDPWD/$3" "$name/" "${zip_members[@]/#/$name/}")
+  local members=("${zip_members[@]}")
+  mapfile -t -O ${#members[@]} members < <(common_licences "$1" | sed 's/$/.txt/')
+  (cd "$1/zip" && zip -X -9 -q "$OLDPWD/$3" "$name/" "${members[@]/#/$name/}")
 }
 
 check_zip() { # stage arch zip
-  local name
+  local name members=("${zip_members[@]}")
   name=$(basename "$3" .zip)
+  mapfile -t -O ${#members[@]} members < <(common_licences "$1" | sed 's/$/.txt/')
   set -- "$3" "$(unpacked "$1" "$3")" "$(stage_env "$1" objdump)"
   mkdir -p "$2"
   unzip -q "$1" -d "$2"
-  same_list "$1" "$(printf '%s\n' "$name/" "${zip_members[@]/#/$name/}")" "$(unzip -Z1 "$1")"
+  same_list "$1" "$(printf '%s\n' "$name/" "${members[@]/#/$name/}")" "$(unzip -Z1 "$1")"
   set -- "$1" "$2/$name" "$3"
   local text
   for text in README.txt LEGGIMI.txt LICENSE.txt NOTICES.txt; do
