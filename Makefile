@@ -6,6 +6,9 @@
 # Each target first names any tool it lacks; `sudo .ci/setup` installs them.
 need = @for tool in $(1); do command -v $$tool >/dev/null || \
   { echo "make $@ needs $$tool, which is not installed: run sudo .ci/setup"; exit 1; }; done
+# The same before anything is built, for targets that build first.
+need_first = $(if $(filter $(1),$(MAKECMDGOALS)),$(foreach tool,$(2),$(if $(shell command -v $(tool)),,\
+  $(error make $(firstword $(filter $(1),$(MAKECMDGOALS))) needs $(tool), which is not installed: run sudo .ci/setup))))
 
 # Configures a preset. A folder whose last configure failed starts afresh:
 # its cache keeps what that run found missing.
@@ -44,8 +47,9 @@ windows-%:
 # Wine's console on a terminal) under Wine, for both executables; each in a
 # Wine prefix of its own, so that `make -j2 test-windows` runs both at once.
 test-windows: $(addprefix test-windows-,$(WINDOWS_PRESETS))
+$(call need_first,test-windows $(addprefix test-windows-,$(WINDOWS_PRESETS)),wine \
+  cmake ninja g++ $(foreach p,$(WINDOWS_PRESETS),$(WINDOWS_COMPILER_$(p))))
 test-windows-%: build windows-%
-	$(call need,wine)
 	WINEPREFIX=$(CURDIR)/build/wine-$* tests/with-wine sh -c 'ctest --preset $* && \
 	  tests/windows-process-suite build/default/tests/process_test build/$*/dialogue/cerchi.exe'
 
@@ -61,8 +65,9 @@ dist:
 
 # Format check, clang-tidy and cppcheck over what the native and 32-bit
 # Windows builds compile; each fails on any finding.
+$(call need_first,lint,clang-format clang-tidy cppcheck shellcheck cmake ninja g++ \
+  $(WINDOWS_COMPILER_mingw))
 lint: build windows-mingw
-	$(call need,clang-format clang-tidy cppcheck)
 	cmake/lint
 
 # Fuzzes the dialogue, then the reader of numbers against libstdc++'s, for

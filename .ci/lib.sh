@@ -4,11 +4,15 @@
 # Helpers of .ci/run, .ci/checks and packaging/dist; `logs` names the folder
 # for the logs of checks run in the background.
 
+# The version, from project() in CMakeLists.txt, where it is written once.
+project_version() { sed -n 's/^project(cerchi VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt; }
+
 step() { printf '\n=== %s (at %ss)\n' "$*" "$SECONDS"; }
 
 # Longer checks run in the background while the others go on, each in a
 # process group of its own; `await` shows a check's output and fails if it
 # failed (its end if it passed, unless told to be quiet).
+# shellcheck disable=SC2154 # the caller sets logs
 in_background() { # name command...
   set -m # job control: the job gets a process group of its own
   "${@:2}" >"$logs/$1.log" 2>&1 &
@@ -27,8 +31,9 @@ end_background() { # folder...
     kill -TERM -- "-$pid" 2>/dev/null || true
   done
   wait 2>/dev/null || true
-  for prefix in "$@"; do
-    for prefix in "$prefix"/build/wine-* "$prefix"/build/*/wine-*; do
+  local folder
+  for folder in "$@"; do
+    for prefix in "$folder"/build/wine-* "$folder"/build/*/wine-*; do
       [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
     done
   done

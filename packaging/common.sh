@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 The cerchi authors
 # SPDX-License-Identifier: MIT
 # Helpers shared by the package formats; sourced by packaging/dist, which
@@ -19,7 +20,7 @@
 suite=build/default/tests/process_test
 locales=build/dist/locales
 run_suite() { # command...
-  LOCPATH=$PWD/$locales "$suite" --line-end=lf --no-skips -- "$@"
+  LOCPATH=$PWD/$locales "$suite" --line-end=lf -- "$@"
 }
 
 # A value of a stage's build/release.env.
@@ -104,26 +105,39 @@ check_linux_program() { # program emulator linking
   run_suite $2 "$1"
 }
 
-# The names of the licence texts a stage's notices point to in Debian's
-# /usr/share/common-licenses/, which a package for another system carries.
+# The licence texts a stage's notices point to in Debian's
+# /usr/share/common-licenses/, which a package for another system carries:
+# "name file" a line, the file the name leads to (GPL is a link to GPL-3).
+licence_links() { # stage
+  local name
+  packaging/third-party/render common-licences "$1/components.json" |
+    while read -r name; do
+      echo "$name $(basename "$(realpath "/usr/share/common-licenses/$name")")"
+    done
+}
+# The files alone, each once.
 common_licences() { # stage
-  packaging/third-party/render common-licences "$1/components.json"
+  licence_links "$1" | cut -d' ' -f2 | LC_ALL=C sort -u
 }
 
 # Copies those texts into a folder, each name given the suffix, and says so
 # at the end of the notices (the .deb needs neither: Debian has the texts).
 licence_texts() { # stage folder [suffix]
-  local name names=()
-  for name in $(common_licences "$1"); do
-    cp "/usr/share/common-licenses/$name" "$2/$name${3:-}"
-    names+=("$name${3:-}")
-  done
-  [ ${#names[@]} -eq 0 ] || printf '
-%s
-' "$(fold -s -w 76 <<<"The copyright files above \
-point to licence texts in /usr/share/common-licenses/, which only Debian has: they are \
-beside this file, as $(IFS=,; sed 's/,/, /g' <<<"${names[*]}")." | sed 's/ *$//')"
+  local name file names=() links=() text
+  while read -r name file; do
+    if [ ! -e "$2/$file${3:-}" ]; then
+      cp "/usr/share/common-licenses/$file" "$2/$file${3:-}"
+      names+=("$file${3:-}")
+    fi
+    [ "$name" = "$file" ] || links+=("$name is $file${3:-}")
+  done < <(licence_links "$1")
+  [ ${#names[@]} -gt 0 ] || return 0
+  text="The copyright files above point to licence texts in /usr/share/common-licenses/,"
+  text+=" which only Debian has: they are beside this file, as $(joined "${names[@]}")"
+  [ ${#links[@]} -eq 0 ] || text+="; of the names they use, $(joined "${links[@]}")"
+  printf '\n%s\n' "$(fold -s -w 76 <<<"$text." | sed 's/ *$//')"
 }
+joined() { local IFS=,; sed 's/,/, /g' <<<"$*"; }
 
 # The notices of a stage's third-party code, for a package whose copy of our
 # licence is the file licence-file; with how to relink, where glibc is in it.

@@ -3,7 +3,7 @@
 
 // Runs the built program as a process, through pipes and a pseudo-terminal.
 //
-//   process_test [gtest flags] --line-end=lf|crlf [--screen]
+//   process_test [gtest flags] --line-end=lf|crlf [--screen] [--allow-skips]
 //                -- COMMAND [ARG...]
 //
 // COMMAND starts the program (for example `wine cerchi.exe`); --line-end is
@@ -11,7 +11,8 @@
 // program that draws its own console on the terminal, as Wine does: the
 // terminal cases then type Enter as a carriage return and compare the text
 // on the screen, not the bytes. Every wait has a deadline, so a program that
-// hangs fails the test instead of blocking it.
+// hangs fails the test instead of blocking it. A skipped test fails the run
+// unless --allow-skips is given.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -779,9 +780,9 @@ INSTANTIATE_TEST_SUITE_P(Inputs, PtyEnds, under_each_locale(kTyped),
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  // Outside ctest, which reports a skip by itself, a skipped test can be
-  // made to fail the run.
-  bool no_skips = false;
+  // A skipped test fails the run, unless it is ctest's, which reports a
+  // skip by itself.
+  bool allow_skips = false;
   int i = 1;
   for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     const std::string arg = argv[i];
@@ -791,8 +792,8 @@ int main(int argc, char** argv) {
       g_line_end = "\r\n";
     } else if (arg == "--screen") {
       g_screen = true;
-    } else if (arg == "--no-skips") {
-      no_skips = true;
+    } else if (arg == "--allow-skips") {
+      allow_skips = true;
     } else {
       std::cout << "unknown option: " << arg << "\n";
       return 2;
@@ -803,10 +804,11 @@ int main(int argc, char** argv) {
   }
   // Listing the tests needs no program.
   if (g_command.empty() && !::testing::GTEST_FLAG(list_tests)) {
-    std::cout << "usage: " << argv[0]
-              << " [gtest flags] --line-end=lf|crlf [--screen] [--no-skips] -- "
-                 "COMMAND "
-                 "[ARG...]\n";
+    std::cout
+        << "usage: " << argv[0]
+        << " [gtest flags] --line-end=lf|crlf [--screen] [--allow-skips] -- "
+           "COMMAND "
+           "[ARG...]\n";
     return 2;
   }
   // A program that has ended must not kill the test when it writes.
@@ -815,8 +817,10 @@ int main(int argc, char** argv) {
       new timeline::PrintOnFailure);
   const int status = RUN_ALL_TESTS();
   const int skipped = ::testing::UnitTest::GetInstance()->skipped_test_count();
-  if (status == 0 && no_skips && skipped > 0) {
-    std::cout << skipped << " tests were skipped; every test must run\n";
+  if (status == 0 && !allow_skips && skipped > 0) {
+    std::cout << skipped << " tests were skipped; every test must run (a"
+              << " missing locale: set LOCPATH to the folder make test makes,"
+              << " build/default/tests/locales)\n";
     return 1;
   }
   return status;

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 The cerchi authors
 # SPDX-License-Identifier: MIT
 # The .deb: the program, its manual pages (English and Italian), a machine-readable copyright file

@@ -1,11 +1,13 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 The cerchi authors
 # SPDX-License-Identifier: MIT
-# The RPM package for Fedora, RHEL and openSUSE: the program, its manual pages
-# (the Italian one marked %lang(it)), its summary and description in Italian too,
-# and our licence with the notices of the code linked into it and the LGPL
-# under /usr/share/licenses/cerchi/. rpmbuild packs the install tree; every
-# time in it is SOURCE_DATE_EPOCH and the build host is fixed, so two builds
-# give the same bytes.
+# The RPM package for Fedora, RHEL and openSUSE, and the source RPM it is
+# built from: the program, its manual pages (the Italian one marked
+# %lang(it)), its summary and description in Italian too, and our licence
+# with the notices of the code linked into it and the licence texts they
+# point to under /usr/share/licenses/cerchi/. Every time in it is
+# SOURCE_DATE_EPOCH and the build host is fixed, so two builds give the
+# same bytes.
 
 # The %changelog: CHANGELOG.md's entries, newest first.
 rpm_changelog() {
@@ -18,31 +20,49 @@ rpm_changelog() {
     n && /^(- |  )/ { sub(/^ +/, "  "); print }' CHANGELOG.md
 }
 
+# Built by rpmbuild from the source tarball ($rpm_source) with the spec,
+# which the source RPM ships: with the stage's preset (a cross build with
+# the sysroots), so the program is the stage's to the byte; check_rpm
+# compares them. The x86-64 build also writes the source RPM ($srpm).
 package_rpm() { # stage rpm_arch rpm
-  local top_rpm=$1/rpm licences=$1/rpm/licences version
+  local top_rpm=$1/rpm licences=$1/rpm/licences version preset
   version=$(stage_env "$1" version)
-  mkdir -p "$licences"
+  read -r preset _ <"$1/relink"
+  mkdir -p "$licences" "$top_rpm/SOURCES"
   cp LICENSE "$licences/"
   { notices "$1" LICENSE; licence_texts "$1" "$licences"; } >"$licences/NOTICES"
+  fixed_time "$licences"
+  (cd "$licences" && tar --sort=name --owner=0 --group=0 --numeric-owner \
+    --mtime="@$SOURCE_DATE_EPOCH" -cf - -- *) | gzip -9n >"$top_rpm/SOURCES/cerchi-$version-licences.tar.gz"
+  cp "${rpm_source:?packaging/dist sets it}" "$top_rpm/SOURCES/"
   local licence
   licence=$(packaging/third-party/render licence "$1/components.json")
   { with_description packaging/rpm/cerchi.rpmbuild.in '' |
-      sed -e "s|@VERSION@|$version|" -e "s|@ROOT@|$PWD/$1/root|" -e "s|@LICENCES@|$PWD/$licences|" \
+      sed -e "s|@VERSION@|$version|" \
       -e "s|@LICENSE@|$licence|" -e "s|@SUMMARY@|$(stage_env "$1" summary)|" \
       -e "s|@SUMMARY_IT@|$(cat packaging/summary.it)|" \
       -e "s|@MAINTAINER@|$(sed -n 's/^Maintainer: //p' packaging/debian/control.in)|" \
       -e '/^@CHANGELOG@$/,$d'
     rpm_changelog
-  } >"$top_rpm/cerchi.rpmbuild"
-  rpmbuild -bb --quiet --target "$2-linux" \
+  } >"$top_rpm/cerchi.spec"
+  local build=-bb cross=()
+  [ "$preset" = release ] && build=-ba
+  [ "$preset" = release ] || cross=(--define "cerchi_sysroots 1")
+  CERCHI_SYSROOTS=$PWD/build/sysroot rpmbuild "$build" --nodeps --quiet --target "$2-linux" \
     --define "_topdir $PWD/$top_rpm" \
     --define "_buildhost cerchi.invalid" \
     --define "use_source_date_epoch_as_buildtime 1" \
     --define "clamp_mtime_to_source_date_epoch 1" \
     --define "source_date_epoch_from_changelog 0" \
     --define "_rpmfilename %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm" \
-    "$top_rpm/cerchi.rpmbuild" >/dev/null
+    --define "cerchi_preset $preset" \
+    "${cross[@]}" \
+    "$top_rpm/cerchi.spec" >"$top_rpm/rpmbuild.log" 2>&1 ||
+    { cat "$top_rpm/rpmbuild.log"; return 1; }
   cp "$top_rpm/RPMS/$(basename "$3")" "$3"
+  if [ "$preset" = release ]; then
+    cp "$top_rpm/SRPMS/cerchi-$version-1.src.rpm" "${srpm:?packaging/dist sets it}"
+  fi
 }
 
 # Installed into a throwaway root, run there through the process suite, and
@@ -51,6 +71,7 @@ package_rpm() { # stage rpm_arch rpm
 check_rpm() { # stage rpm_arch rpm
   local texts
   texts=$(common_licences "$1" | sed 's|^|/usr/share/licenses/cerchi/|')
+  local stage=$1
   set -- "$3" "$(unpacked "$1" "$3")" "$(stage_env "$1" emulator)" "$(cat "$1/linking")"
   local root=$2
   mkdir -p "$root"
@@ -62,7 +83,17 @@ check_rpm() { # stage rpm_arch rpm
   local requires
   requires=$(rpm -qpR "$1" | grep -v '^rpmlib(') || true
   [ -z "$requires" ] || fail "$1 requires:"$'\n'"$requires"
-  rpmlint --config packaging/rpm/rpmlint.toml --rpmlintrc packaging/rpm/rpmlintrc "$1"
+  # Clean: no error and no warning, the source RPM with the x86-64 one
+  # (and the filters that only the source RPM needs).
+  local linted=("$1") filters=$stage/rpmlintrc report
+  cp packaging/rpm/rpmlintrc "$filters"
+  if [ "$(read -r preset _ <"$stage/relink"; echo "$preset")" = release ]; then
+    linted+=("$srpm")
+    cat packaging/rpm/rpmlintrc.source >>"$filters"
+  fi
+  report=$(rpmlint --config packaging/rpm/rpmlint.toml --rpmlintrc "$filters" "${linted[@]}" 2>&1) ||
+    { echo "$report"; return 1; }
+  grep -q ' 0 errors, 0 warnings' <<<"$report" || fail "rpmlint:"$'\n'"$report"
   # The database where Fedora keeps it, not Debian's rpm's ~/.rpmdb.
   local rpm=(rpm --root "$PWD/$root" --dbpath /var/lib/rpm)
   # rpm enters the root with chroot(), which an ordinary user may do in a
@@ -71,6 +102,9 @@ check_rpm() { # stage rpm_arch rpm
   "${rpm[@]}" --initdb
   "${rpm[@]}" --ignorearch -i "$1"
   check_linux_program "$root/usr/bin/cerchi" "$3" "$4"
+  # Built from the source tarball, the program of the stage, to the byte.
+  cmp "$root/usr/bin/cerchi" "$stage/root/bin/cerchi" ||
+    fail "$1: the program rpmbuild built from the source is not the release's"
   "${rpm[@]}" -e cerchi
   local left
   [ ! -e "$root/usr/share/licenses/cerchi" ] || fail "$1 left its licence folder"

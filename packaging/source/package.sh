@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 The cerchi authors
 # SPDX-License-Identifier: MIT
 # The sources a release publishes beside its programs: our own, and those of
@@ -18,6 +19,7 @@ package_third_party_sources() { # tar source=version...
   shift
   local name folder
   name=$(basename "$tar" .tar)
+  # shellcheck disable=SC2154 # packaging/dist sets work
   folder=$work/sources/$name
   mkdir -p "$cache" "$folder"
   (cd "$cache" && apt-get source -qq --download-only "$@" >/dev/null 2>&1) ||

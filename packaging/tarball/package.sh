@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 The cerchi authors
 # SPDX-License-Identifier: MIT
 # The tarball for any Linux: the program, its manual pages (English, and
@@ -24,10 +25,11 @@ check_tarball() { # stage arch tarball
   set -- "$3" "$(unpacked "$1" "$3")" "$(stage_env "$1" emulator)" "$(cat "$1/linking")"
   mkdir -p "$2"
   tar -xzf "$1" -C "$2"
+  local texts
+  mapfile -t texts < <(common_licences "$stage" | sed "s|^|$name/|")
   same_list "$1" "$(printf '%s\n' "$name/" "$name/LEGGIMI.md" "$name/LICENSE" \
     "$name/NOTICES" "$name/README.md" "$name/cerchi" "$name/cerchi.1" "$name/it/" \
-    "$name/it/cerchi.1" $(common_licences "$stage" | sed "s|^|$name/|") | LC_ALL=C sort)" \
-    "$(tar -tzf "$1" | LC_ALL=C sort)"
+    "$name/it/cerchi.1" "${texts[@]}" | LC_ALL=C sort)" "$(tar -tzf "$1" | LC_ALL=C sort)"
   [ -z "$(tar --numeric-owner -tvzf "$1" | awk '$2 != "0/0"')" ] ||
     fail "$1 has members not owned by root"
   grep -q '^glibc ' "$2/$name/NOTICES" || fail "$1: NOTICES names no glibc"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 The cerchi authors
 # SPDX-License-Identifier: MIT
 # The zip for Windows: a folder of its name holding cerchi.exe with a README
@@ -72,5 +73,5 @@ check_zip() { # stage arch zip
   same_list "cerchi.exe's imports" "$(printf '%s\n' ADVAPI32.dll KERNEL32.dll msvcrt.dll)" \
     "$(sed -n 's/^\s*DLL Name: //p' <<<"$header" | sort -f)"
   WINEPREFIX=$PWD/build/wine-$(basename "$1" .zip) \
-    tests/with-wine tests/windows-process-suite "$suite" "$2/cerchi.exe"
+    tests/with-wine tests/windows-process-suite "${suite:?packaging/dist sets it}" "$2/cerchi.exe"
 }

@@ -3,6 +3,7 @@
 
 // Runs the fuzz target once on each file named on the command line, so the
 // seed corpus and every input that ever failed are part of the ordinary tests.
+// Each input is named before it runs: a target that aborts has named it.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
       continue;
     }
     const std::string input{std::istreambuf_iterator<char>(file), {}};
+    std::cout << "replaying " << argv[i] << std::endl;
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()),
                            input.size());
   }
