@@ -109,6 +109,18 @@ class Big {
 
   [[nodiscard]] bool is_zero() const { return size_ == 0; }
 
+  // The value, if it fits in 64 bits.
+  [[nodiscard]] bool fits(std::uint64_t& value) const {
+    if (size_ > 2) {
+      return false;
+    }
+    value = size_ == 0 ? 0 : limbs_[0];
+    if (size_ == 2) {
+      value |= std::uint64_t{limbs_[1]} << 32;
+    }
+    return true;
+  }
+
  private:
   void trim() {
     while (size_ > 0 && limbs_[size_ - 1] == 0) {
@@ -208,6 +220,13 @@ double nearest_double(const char* digits, std::size_t count, long long point) {
     num.shift_left(static_cast<std::size_t>(shift));
   } else {
     den.shift_left(static_cast<std::size_t>(-shift));
+  }
+  std::uint64_t small_num = 0;
+  std::uint64_t small_den = 0;
+  if (num.fits(small_num) && den.fits(small_den)) {
+    // Short numbers: the same quotient by one machine division.
+    return from_bits(round_to_double(
+        small_num / small_den, small_num % small_den != 0, exponent - shift));
   }
   den.shift_left(57);
   std::uint64_t q = 0;

@@ -111,6 +111,13 @@ const Case kCases[] = {
     {"Subnormal", "4.9e-324", {4.9e-324, kEof, ""}},
     {"AboveHalfTheSmallest", "2.4703282292062328e-324", {4.9e-324, kEof, ""}},
     {"BelowHalfTheSmallest", "9e-325", {0, kEof, ""}},
+    // Short numbers whose dropped bits are exactly half an ulp, with more
+    // beyond them: no tie, so they round up.
+    {"JustAboveAHalfThreeDecimals", "145.354", {145.354, kEof, ""}},
+    {"JustAboveAHalfTwoDecimals", "360564.84", {360564.84, kEof, ""}},
+    {"JustAboveAHalfLong",
+     "93208412942719848.06",
+     {93208412942719848.06, kEof, ""}},
     {"TwentySevenCharacters",
      "-1.2345678901234567890e+100",
      {-1.2345678901234567890e+100, kEof, ""}},
