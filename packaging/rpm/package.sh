@@ -23,7 +23,8 @@ rpm_changelog() {
 # Built by rpmbuild from the source tarball ($rpm_source) with the spec,
 # which the source RPM ships: with the stage's preset (a cross build with
 # the sysroots), so the program is the stage's to the byte; check_rpm
-# compares them. The x86-64 build also writes the source RPM ($srpm).
+# compares them. The x86-64 build also writes the source RPM ($srpm), from
+# the same spec and sources.
 package_rpm() { # stage rpm_arch rpm
   local top_rpm=$1/rpm licences=$1/rpm/licences version preset
   version=$(stage_env "$1" version)
@@ -45,22 +46,23 @@ package_rpm() { # stage rpm_arch rpm
       -e '/^@CHANGELOG@$/,$d'
     rpm_changelog
   } >"$top_rpm/cerchi.spec"
-  local build=-bb cross=()
-  [ "$preset" = release ] && build=-ba
+  local cross=()
   [ "$preset" = release ] || cross=(--define "cerchi_sysroots 1")
-  CERCHI_SYSROOTS=$PWD/build/sysroot rpmbuild "$build" --nodeps --quiet --target "$2-linux" \
-    --define "_topdir $PWD/$top_rpm" \
-    --define "_buildhost cerchi.invalid" \
-    --define "use_source_date_epoch_as_buildtime 1" \
-    --define "clamp_mtime_to_source_date_epoch 1" \
-    --define "source_date_epoch_from_changelog 0" \
-    --define "_rpmfilename %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm" \
-    --define "cerchi_preset $preset" \
-    "${cross[@]}" \
+  local defines=(--define "_topdir $PWD/$top_rpm" --define "_buildhost cerchi.invalid"
+    --define "use_source_date_epoch_as_buildtime 1" --define "clamp_mtime_to_source_date_epoch 1"
+    --define "source_date_epoch_from_changelog 0")
+  # The binary package on its own (-bb): built with the source RPM (-ba), it
+  # would hold that RPM's digest, and so the source tarball's bytes, which
+  # an unpacked source tarball cannot make again.
+  CERCHI_SYSROOTS=$PWD/build/sysroot rpmbuild -bb --nodeps --quiet --target "$2-linux" \
+    "${defines[@]}" --define "_rpmfilename %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm" \
+    --define "cerchi_preset $preset" "${cross[@]}" \
     "$top_rpm/cerchi.spec" >"$top_rpm/rpmbuild.log" 2>&1 ||
     { cat "$top_rpm/rpmbuild.log"; return 1; }
   cp "$top_rpm/RPMS/$(basename "$3")" "$3"
   if [ "$preset" = release ]; then
+    rpmbuild -bs --nodeps --quiet "${defines[@]}" "$top_rpm/cerchi.spec" >"$top_rpm/rpmbuild.log" 2>&1 ||
+      { cat "$top_rpm/rpmbuild.log"; return 1; }
     cp "$top_rpm/SRPMS/cerchi-$version-1.src.rpm" "${srpm:?packaging/dist sets it}"
   fi
 }
