@@ -20,11 +20,11 @@ rpm_changelog() {
     n && /^(- |  )/ { sub(/^ +/, "  "); print }' CHANGELOG.md
 }
 
-# Built by rpmbuild from the source tarball ($rpm_source) with the spec,
+# Built by rpmbuild from the source tarball ($rpm_source) with cerchi.rpmbuild,
 # which the source RPM ships: with the stage's preset (a cross build with
 # the sysroots), so the program is the stage's to the byte; check_rpm
 # compares them. The x86-64 build also writes the source RPM ($srpm), from
-# the same spec and sources.
+# the same input and sources.
 package_rpm() { # stage rpm_arch rpm
   local top_rpm=$1/rpm licences=$1/rpm/licences version preset
   version=$(stage_env "$1" version)
@@ -45,7 +45,7 @@ package_rpm() { # stage rpm_arch rpm
       -e "s|@MAINTAINER@|$(sed -n 's/^Maintainer: //p' packaging/debian/control.in)|" \
       -e '/^@CHANGELOG@$/,$d'
     rpm_changelog
-  } >"$top_rpm/cerchi.spec"
+  } >"$top_rpm/cerchi.rpmbuild"
   local cross=()
   [ "$preset" = release ] || cross=(--define "cerchi_sysroots 1")
   local defines=(--define "_topdir $PWD/$top_rpm" --define "_buildhost cerchi.invalid"
@@ -57,11 +57,11 @@ package_rpm() { # stage rpm_arch rpm
   CERCHI_SYSROOTS=$PWD/build/sysroot rpmbuild -bb --nodeps --quiet --target "$2-linux" \
     "${defines[@]}" --define "_rpmfilename %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm" \
     --define "cerchi_preset $preset" "${cross[@]}" \
-    "$top_rpm/cerchi.spec" >"$top_rpm/rpmbuild.log" 2>&1 ||
+    "$top_rpm/cerchi.rpmbuild" >"$top_rpm/rpmbuild.log" 2>&1 ||
     { cat "$top_rpm/rpmbuild.log"; return 1; }
   cp "$top_rpm/RPMS/$(basename "$3")" "$3"
   if [ "$preset" = release ]; then
-    rpmbuild -bs --nodeps --quiet "${defines[@]}" "$top_rpm/cerchi.spec" >"$top_rpm/rpmbuild.log" 2>&1 ||
+    rpmbuild -bs --nodeps --quiet "${defines[@]}" "$top_rpm/cerchi.rpmbuild" >"$top_rpm/rpmbuild.log" 2>&1 ||
       { cat "$top_rpm/rpmbuild.log"; return 1; }
     cp "$top_rpm/SRPMS/cerchi-$version-1.src.rpm" "${srpm:?packaging/dist sets it}"
   fi
