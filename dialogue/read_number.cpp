@@ -1,7 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The cerchi authors
 // SPDX-License-Identifier: MIT
 
-#include <algorithm>
 #include <cstddef>
 #include <istream>
 #include <limits>
@@ -68,10 +67,10 @@ class Number {
     if (dropped_non_zero_) {
       digits_[count++] = '1';
     }
-    // Beyond 10^±100000 every number rounds to infinity or zero.
+    // Both saturate at kHuge, so the sum cannot overflow; nearest_double
+    // takes any power.
     const long long point =
-        std::clamp(scale_ + (exponent_negative_ ? -exponent_ : exponent_),
-                   -100000LL, 100000LL);
+        scale_ + (exponent_negative_ ? -exponent_ : exponent_);
     const double magnitude = nearest_double(digits_, count, point);
     return negative_ ? -magnitude : magnitude;
   }

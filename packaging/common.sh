@@ -10,7 +10,8 @@
 #                                      checks it
 # STAGE is a build's folder: build/release.env (version=, system=,
 # emulator=, objdump=, compiler=, summary=), root/ (what cmake --install
-# put there), components.json, linking (static-pie or static), relink.
+# put there), components.json, licence-links, linking (static-pie or
+# static), relink.
 # ARCH is the format's name of the machine; a .deb's may end in @CORE, the
 # qemu core its check runs the program on.
 
@@ -108,6 +109,7 @@ check_linux_program() { # program emulator linking
 # The licence texts a stage's notices point to in Debian's
 # /usr/share/common-licenses/, which a package for another system carries:
 # "name file" a line, the file the name leads to (GPL is a link to GPL-3).
+# packaging/dist writes them once into the stage's licence-links.
 licence_links() { # stage
   local name
   packaging/third-party/render common-licences "$1/components.json" |
@@ -117,7 +119,7 @@ licence_links() { # stage
 }
 # The files alone, each once.
 common_licences() { # stage
-  licence_links "$1" | cut -d' ' -f2 | LC_ALL=C sort -u
+  cut -d' ' -f2 "$1/licence-links" | LC_ALL=C sort -u
 }
 
 # Copies those texts into a folder, each name given the suffix, and says so
@@ -130,7 +132,7 @@ licence_texts() { # stage folder [suffix]
       names+=("$file${3:-}")
     fi
     [ "$name" = "$file" ] || links+=("$name is $file${3:-}")
-  done < <(licence_links "$1")
+  done <"$1/licence-links"
   [ ${#names[@]} -gt 0 ] || return 0
   text="The copyright files above point to licence texts in /usr/share/common-licenses/,"
   text+=" which only Debian has: they are beside this file, as $(joined "${names[@]}")"
