@@ -2,10 +2,9 @@
 /* SPDX-License-Identifier: MIT */
 
 /* Runs one program one instruction at a time and writes to OUTPUT the
-   address of each instruction the first time it runs, in hex, one a line,
-   in the order they first ran. The first is the program's entry
-   point, which places the rest for a position-independent program.
-   bench/startup-order reads it.
+   address of each instruction it runs, in hex, one a line. The first is the
+   program's entry point, which places the rest for a position-independent
+   program. bench/startup-order reads it.
 
      trace OUTPUT PROGRAM [ARG...]   standard streams and environment
                                      passed on */
@@ -37,46 +36,11 @@ static uintptr_t program_counter(pid_t pid) {
 #endif
 }
 
-/* The addresses seen, in an open-addressing set that doubles as it fills. */
-static uintptr_t* seen;
-static size_t capacity = 1 << 16, count;
-
-static int first_time(uintptr_t pc) {
-  size_t i = (pc * 0x9e3779b97f4a7c15u) & (capacity - 1);
-  while (seen[i] != 0) {
-    if (seen[i] == pc) {
-      return 0;
-    }
-    i = (i + 1) & (capacity - 1);
-  }
-  seen[i] = pc;
-  if (++count * 2 > capacity) {
-    uintptr_t* old = seen;
-    size_t j;
-    capacity *= 2;
-    count = 0;
-    seen = calloc(capacity, sizeof *seen);
-    if (seen == NULL) {
-      exit(1);
-    }
-    for (j = 0; j < capacity / 2; ++j) {
-      if (old[j] != 0) {
-        first_time(old[j]);
-      }
-    }
-    free(old);
-  }
-  return 1;
-}
-
-/* Steps the stopped program to its end, writing each new address. */
+/* Steps the stopped program to its end, writing each address. */
 static int follow(pid_t pid, FILE* out) {
   int status, pending = 0;
   for (;;) {
-    const uintptr_t pc = program_counter(pid);
-    if (first_time(pc)) {
-      fprintf(out, "%jx\n", (uintmax_t)pc);
-    }
+    fprintf(out, "%jx\n", (uintmax_t)program_counter(pid));
     if (ptrace(PTRACE_SINGLESTEP, pid, NULL, (void*)(intptr_t)pending) != 0 ||
         waitpid(pid, &status, 0) != pid) {
       perror("trace: PTRACE_SINGLESTEP");
@@ -94,7 +58,7 @@ int main(int argc, char** argv) {
   int status, failed;
   pid_t pid;
   FILE* out;
-  if (argc < 3 || (seen = calloc(capacity, sizeof *seen)) == NULL) {
+  if (argc < 3) {
     return 2;
   }
   if ((out = fopen(argv[1], "w")) == NULL) {
