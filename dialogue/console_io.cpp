@@ -9,6 +9,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -17,8 +18,31 @@ namespace {
 constexpr int kInput = 0;
 constexpr int kOutput = 1;
 
+#ifndef _WIN32
+// Whether a read or write that found `fd` not ready (a non-blocking
+// descriptor from the parent) may be tried again: poll sleeps until `fd` is
+// ready, ended or failed, and the call that follows says which.
+bool not_ready_then_waited(int fd, short events) {
+  if (errno != EAGAIN && errno != EWOULDBLOCK) {
+    return false;
+  }
+  pollfd ready{fd, events, 0};
+  for (;;) {
+    const int count = poll(&ready, 1, -1);
+    if (count > 0) {
+      return (ready.revents & POLLNVAL) == 0;
+    }
+    if (count < 0 && errno != EINTR) {
+      return false;
+    }
+  }
+}
+#endif
+
 }  // namespace
 
+// On Windows the C runtime's descriptors are never non-blocking, so a read
+// or write that fails has failed.
 std::size_t console_io::read(char* data, std::size_t size) {
   for (;;) {
 #ifdef _WIN32
@@ -29,9 +53,15 @@ std::size_t console_io::read(char* data, std::size_t size) {
     if (count >= 0) {
       return static_cast<std::size_t>(count);
     }
-    if (errno != EINTR) {
-      return 0;
+    if (errno == EINTR) {
+      continue;
     }
+#ifndef _WIN32
+    if (not_ready_then_waited(kInput, POLLIN)) {
+      continue;
+    }
+#endif
+    return 0;
   }
 }
 
@@ -45,6 +75,11 @@ bool console_io::write(const char* data, std::size_t size) {
     if (count < 0 && errno == EINTR) {
       continue;
     }
+#ifndef _WIN32
+    if (count < 0 && not_ready_then_waited(kOutput, POLLOUT)) {
+      continue;
+    }
+#endif
     if (count <= 0) {
       return false;
     }

@@ -11,10 +11,13 @@
 namespace console_io {
 
 // One read of standard input, again if a signal broke it off: the count of
-// bytes, 0 at the end of the input or on any error (EAGAIN included).
+// bytes, 0 at the end of the input or on an error. Input not ready yet (a
+// non-blocking descriptor) is waited for, without spinning.
 std::size_t read(char* data, std::size_t size);
 
-// Writes all of `data` to standard output; false if it refused any of it.
+// Writes all of `data` to standard output, waiting while it has no room (a
+// non-blocking descriptor); false at the first failure, such as EPIPE, EIO,
+// ENOSPC or EBADF.
 bool write(const char* data, std::size_t size);
 
 // Whether standard input is a terminal (a console, on Windows).

@@ -2,8 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // Runs the built program under limits on its address space, its stack and
-// the size of the files it writes, with an empty environment, and on input
-// that is never ready.
+// the size of the files it writes, with an empty environment.
 //
 //   limits_test [gtest flags] -- PROGRAM REFERENCE
 //
@@ -18,13 +17,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <iostream>
 #include <string>
-#include <thread>
 
 #include "tests/transcript.h"
 
@@ -220,41 +217,6 @@ TEST(Limits, AFileThatMayNotGrowFailsTheWritesOnly) {
   EXPECT_EQ(six.err, "");
   EXPECT_EQ(std::ftell(file), 0L);
   std::fclose(file);
-}
-
-// Input that is never ready (a non-blocking pipe nobody writes to) ends the
-// input, as for C stdio: the whole transcript at once, status 0.
-TEST(Limits, InputNeverReadyEndsTheInput) {
-  int in[2];
-  int out[2];
-  ASSERT_EQ(pipe2(in, O_CLOEXEC | O_NONBLOCK), 0);
-  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    execl(g_program.c_str(), g_program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  ::close(in[0]);
-  ::close(out[1]);
-  int status = 0;
-  pid_t done = 0;
-  const auto until =
-      std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while ((done = waitpid(pid, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (done == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  ::close(in[1]);  // held open until the program ended
-  EXPECT_EQ(done, pid) << "still waiting after 10 s";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(read_all(out[0]), transcript::whole());
-  ::close(out[0]);
 }
 
 }  // namespace

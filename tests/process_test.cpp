@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -226,26 +227,31 @@ class Program {
   // Waits until the program ends; false if it is still running at the deadline.
   bool wait_exit(milliseconds limit = kDeadline) {
     const auto until = Clock::now() + limit;
-    while (!exited_) {
-      const pid_t done = waitpid(pid_, &status_, WNOHANG);
-      if (done == pid_) {
-        exited_ = true;
-        timeline::current().add("ended", outcome());
-      } else if (Clock::now() >= until) {
+    while (running()) {
+      if (Clock::now() >= until) {
         return false;
-      } else {
-        std::this_thread::sleep_for(milliseconds(10));
       }
+      std::this_thread::sleep_for(milliseconds(10));
     }
     return true;
   }
 
   bool running() {
-    if (!exited_ && waitpid(pid_, &status_, WNOHANG) == pid_) {
+    if (!exited_ && wait4(pid_, &status_, WNOHANG, &usage_) == pid_) {
       exited_ = true;
-      timeline::current().add("ended", outcome());
+      timeline::current().add(
+          "ended",
+          outcome() + ", " + std::to_string(cpu().count()) + " ms of CPU");
     }
     return !exited_;
+  }
+
+  // The processor time the program used, once it has ended.
+  [[nodiscard]] milliseconds cpu() const {
+    const auto ms = [](const timeval& t) {
+      return milliseconds(t.tv_sec * 1000 + t.tv_usec / 1000);
+    };
+    return ms(usage_.ru_utime) + ms(usage_.ru_stime);
   }
 
   // "exit 0", "exit N" or "signal N".
@@ -262,6 +268,7 @@ class Program {
  private:
   pid_t pid_ = -1;
   int status_ = 0;
+  rusage usage_{};
   bool exited_ = false;
 };
 
@@ -376,13 +383,43 @@ std::string locale_name(
   return std::get<0>(info.param).name;
 }
 
+// Makes the open file description of `fd`, shared with the program,
+// non-blocking, as some parents leave their children's standard streams.
+void make_nonblocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  ASSERT_GE(flags, 0);
+  ASSERT_EQ(fcntl(fd, F_SETFL, flags | O_NONBLOCK), 0);
+}
+
+// Waiting costs no processor time: a program that polls in a loop instead
+// would use about as much as it waited.
+void expect_no_spinning(const Program& program, milliseconds waited) {
+  EXPECT_LT(program.cpu(), waited / 2)
+      << "the program used " << program.cpu().count() << " ms of CPU in a run"
+      << " that waited " << waited.count() << " ms for input or output";
+}
+
 // Typing the values one by one: each prompt is on the output before anything
-// is sent for it, and the next one comes only after its value.
-using Typing = Under<>;
+// is sent for it, and the next one comes only after its value; standard
+// input may be non-blocking, read only once it holds something.
+struct Reading {
+  const char* name;
+  bool nonblocking;
+};
+void PrintTo(const Reading& row, std::ostream* os) { *os << row.name; }
+const Reading kReadings[] = {
+    {"Blocking", false},
+    {"NonBlockingStdin", true},
+};
+
+using Typing = Under<Reading>;
 TEST_P(Typing, EachPromptWaitsForItsValue) {
   Pipe in;
   Pipe out;
   Pipe err;
+  if (row().nonblocking) {
+    make_nonblocking(in.read);
+  }
   Program program(in.read, out.write, err.write, locale());
   ASSERT_TRUE(program.started());
   out.close_write();
@@ -401,8 +438,50 @@ TEST_P(Typing, EachPromptWaitsForItsValue) {
   }
   EXPECT_EQ(got + read_all(out.read), transcript::whole(g_line_end));
   expect_clean_end(program, err.read);
+  expect_no_spinning(program, kQuiet * shown.size());
 }
-INSTANTIATE_TEST_SUITE_P(Locales, Typing,
+INSTANTIATE_TEST_SUITE_P(Stdin, Typing, under_each_locale(kReadings),
+                         row_name<Reading>);
+
+// Standard output a non-blocking pipe that is full when the program starts
+// and read only after a while: the program waits for room, and the whole
+// transcript follows what filled the pipe, nothing lost or written twice.
+using FullPipe = Under<>;
+TEST_P(FullPipe, IsWaitedForAndGetsTheWholeTranscript) {
+  Pipe in;
+  Pipe out;
+  Pipe err;
+  make_nonblocking(out.write);
+  std::size_t filled = 0;
+  const std::string block(4096, '#');
+  for (std::size_t size = block.size(); size > 0; size /= 2) {
+    while (::write(out.write, block.data(), size) ==
+           static_cast<ssize_t>(size)) {
+      filled += size;
+    }
+  }
+  ASSERT_EQ(errno, EAGAIN);
+  timeline::current().add("filled fd " + std::to_string(out.write),
+                          std::to_string(filled) + " bytes");
+  Program program(in.read, out.write, err.write, locale());
+  ASSERT_TRUE(program.started());
+  in.close_read();
+  out.close_write();
+  err.close_write();
+  send(in.write, "1 2 3 4 5 6\n");
+  const milliseconds full = 2 * kQuiet;
+  std::this_thread::sleep_for(full);
+  EXPECT_TRUE(program.running()) << "ended with its output still full";
+
+  std::string got;
+  ASSERT_TRUE(read_size(out.read, got, filled));
+  EXPECT_EQ(got.substr(filled) + read_all(out.read),
+            transcript::whole(g_line_end));
+  EXPECT_EQ(got.substr(0, filled), std::string(filled, '#'));
+  expect_clean_end(program, err.read);
+  expect_no_spinning(program, full);
+}
+INSTANTIATE_TEST_SUITE_P(Locales, FullPipe,
                          ::testing::Combine(::testing::ValuesIn(kLocales)),
                          locale_name);
 
