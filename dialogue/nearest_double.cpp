@@ -4,6 +4,7 @@
 #include "dialogue/nearest_double.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -31,6 +32,7 @@ class Big {
       carry = t >> 32;
     }
     if (carry != 0) {
+      assert(size_ < kLimbs);
       limbs_[size_++] = static_cast<std::uint32_t>(carry);
     }
   }
@@ -54,6 +56,7 @@ class Big {
     const std::size_t whole = bits / 32;
     const auto part = static_cast<unsigned>(bits % 32);
     std::size_t size = size_ + whole;
+    assert(size <= kLimbs);
     limbs_[size] = 0;
     for (std::size_t i = size_; i-- > 0;) {
       const std::uint64_t wide = std::uint64_t{limbs_[i]} << part;
@@ -62,6 +65,7 @@ class Big {
     }
     std::fill(limbs_, limbs_ + whole, 0U);
     size_ = limbs_[size] != 0 ? size + 1 : size;
+    assert(size_ <= kLimbs);
   }
 
   void shift_right_one() {

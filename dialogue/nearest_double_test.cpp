@@ -214,10 +214,19 @@ TEST(NearestDouble, ReadsDoublesAndMidpointsAsRoundingSays) {
 TEST(NearestDouble, TakesItsWholeRangeOfDigits) {
   const std::string nines(kMaxSignificantDigits, '9');
   EXPECT_EQ(bits(nearest_double(nines.data(), nines.size(), 1)), bits(10.0));
+  const double infinity = std::numeric_limits<double>::infinity();
   EXPECT_EQ(bits(nearest_double(nines.data(), nines.size(), 309)),
-            bits(std::numeric_limits<double>::infinity()));
-  // 1e-323 is about 2.02 smallest subnormals, 3e-324 about 0.61 of one.
+            bits(infinity));
+  // Between 2^1024 and 10^309: infinity, not a rounding of its own.
+  EXPECT_EQ(bits(nearest_double("2", 1, 309)), bits(infinity));
+  EXPECT_EQ(bits(nearest_double("1", 1, 309)), bits(1e308));
+  // 1e-323 is about 2.02 smallest subnormals, 3e-324 about 0.61 of one,
+  // 1e-324 about 0.2.
+  // All the digits at the lowest power taken make the widest integers the
+  // conversion holds (5^1092 × 2^57), which a debug build asserts fit.
   EXPECT_EQ(bits(nearest_double(nines.data(), nines.size(), -323)), 2U);
+  const std::string widest = "1" + std::string(kMaxSignificantDigits - 1, '0');
+  EXPECT_EQ(bits(nearest_double(widest.data(), widest.size(), -323)), 0U);
   EXPECT_EQ(bits(nearest_double("3", 1, -323)), 1U);
   EXPECT_EQ(bits(nearest_double(nines.data(), nines.size(), -324)), 0U);
   EXPECT_EQ(bits(nearest_double("9", 1, -324)), 0U);  // 9e-325

@@ -103,6 +103,16 @@ const Case kCases[] = {
     {"TooLargeNegative", "-1e400 ", {-kMax, kFail, " "}},
     {"JustAboveTheLargest", "1.7976931348623159e308", {kMax, kFail | kEof, ""}},
     {"TheLargest", "1.7976931348623157e308", {kMax, kEof, ""}},
+    // Past 2^1024, where no rounding reaches a double, and below 10^309.
+    {"TwoTo1024",
+     "1797693134862315907729305190789024733617976978942306572734300811577326"
+     "7580550096313270847732240753602112011387987139335765878976881441662249"
+     "2847430639474124377767893424865485276302219601246094119453082952085005"
+     "7688381506823424628814739131105408272371633505106845862982399472459384"
+     "79716304835356329624224137216",
+     {kMax, kFail | kEof, ""}},
+    {"Between2To1024And1e309", "2e308", {kMax, kFail | kEof, ""}},
+    {"Between2To1024And1e309Negative", "-9.99e308 ", {-kMax, kFail, " "}},
     {"HugeExponent", "1e999999999999999999999999", {kMax, kFail | kEof, ""}},
     {"TooSmall", "1e-400", {0, kEof, ""}},
     {"TooSmallNegative", "-1e-400", {-0.0, kEof, ""}},
