@@ -85,9 +85,11 @@ TEST_F(VersionResource, StringsNameTheProgram) {
   EXPECT_EQ(text(L"ProductVersion"), version);
   EXPECT_EQ(text(L"ProductName"), L"cerchi");
   EXPECT_EQ(text(L"OriginalFilename"), L"cerchi.exe");
-  EXPECT_NE(text(L"FileDescription").find(L"cerchi"), std::wstring::npos);
-  EXPECT_NE(text(L"LegalCopyright").find(L"the cerchi authors"),
-            std::wstring::npos);
+  // The block is Italian, and so are its texts.
+  EXPECT_EQ(text(L"FileDescription"), L"cerchi - inserimento di due cerchi");
+  EXPECT_EQ(text(L"CompanyName"), L"Gli autori di cerchi");
+  EXPECT_EQ(text(L"LegalCopyright"),
+            L"Copyright (c) 2026 gli autori di cerchi, licenza MIT");
 }
 
 // The version resource is tagged with the language of its texts, Italian,
