@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/process_harness.h"
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -49,33 +51,8 @@ class Redirect {
   int saved_;
 };
 
-struct Pipe {
-  int read = -1;
-  int write = -1;
-  Pipe() {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) == 0) {
-      read = fds[0];
-      write = fds[1];
-    }
-  }
-  Pipe(const Pipe&) = delete;
-  Pipe& operator=(const Pipe&) = delete;
-  ~Pipe() {
-    close_end(read);
-    close_end(write);
-  }
-  static void close_end(int& fd) {
-    if (fd >= 0) {
-      ::close(fd);
-    }
-    fd = -1;
-  }
-};
-
-void make_nonblocking(int fd) {
-  ASSERT_EQ(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK), 0);
-}
+using process::make_nonblocking;
+using process::Pipe;
 
 // The processor time this process has used.
 milliseconds cpu_time() {
@@ -103,7 +80,7 @@ class ConsoleIo : public ::testing::Test {
 // Every kind of failed write is reported as one, never as written.
 TEST_F(ConsoleIo, WriteReportsEachFailure) {
   Pipe no_reader;
-  Pipe::close_end(no_reader.read);
+  no_reader.close_read();
   const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   const int read_only = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   const struct {
@@ -174,7 +151,7 @@ TEST_F(ConsoleIo, ReadWaitsForInputOnANonBlockingPipe) {
   std::thread writer([&pipe] {
     std::this_thread::sleep_for(kDelay);
     [[maybe_unused]] const auto sent = ::write(pipe.write, "4.5\n", 4);
-    Pipe::close_end(pipe.write);
+    pipe.close_write();
   });
   char buffer[64];
   const milliseconds before = cpu_time();

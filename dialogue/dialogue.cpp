@@ -6,6 +6,8 @@
 #include <istream>
 #include <ostream>
 
+#include "dialogue/read_number.h"
+
 namespace {
 
 // Writes the prompt, then reads one number. The starting value is what the

@@ -83,9 +83,9 @@ TEST(EnterCircles, WritesEveryTextAndReadsWhatItCan) {
 
 // A console in one log: what the screen shows at each flush, ended by '|',
 // and "[wait]" each time the program waits for the user's next line.
-class Console {
+class RecordedConsole {
  public:
-  explicit Console(std::vector<std::string> lines)
+  explicit RecordedConsole(std::vector<std::string> lines)
       : keyboard_(std::move(lines), log_), screen_(log_) {
     in_.tie(&out_);
   }
@@ -188,7 +188,7 @@ TEST(EnterCircles, FlushesEachPromptBeforeWaiting) {
            "|"},
   };
   for (const Case& tc : cases) {
-    Console console(tc.lines);
+    RecordedConsole console(tc.lines);
     enter_circles(console.in(), console.out());
     console.out().flush();  // as at process exit
     EXPECT_EQ(console.log(), tc.log) << tc.name;

@@ -6,10 +6,9 @@
 
 #include <cstddef>
 
-// The most significant digits nearest_double takes. A decimal exactly
-// halfway between two doubles has at most 767 of them, so a reader that
-// keeps 768 and stands a '1' for any non-zero digit dropped after them
-// rounds as the whole text would.
+// The most significant digits nearest_double takes: enough for any decimal
+// halfway between two doubles and one digit more, which read_number sets
+// for the digits it drops (read_number.cpp says why that rounds right).
 inline constexpr std::size_t kMaxSignificantDigits = 769;
 
 // The double nearest to 0.D × 10^point, where D is the `count` decimal

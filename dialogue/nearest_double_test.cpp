@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/dialogue.h"
+#include "dialogue/read_number.h"
 #include "tests/bits.h"
 
 namespace {

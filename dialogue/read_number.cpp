@@ -1,12 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The cerchi authors
 // SPDX-License-Identifier: MIT
 
+#include "dialogue/read_number.h"
+
 #include <cstddef>
 #include <istream>
 #include <limits>
 #include <streambuf>
 
-#include "dialogue/dialogue.h"
 #include "dialogue/nearest_double.h"
 
 namespace {
@@ -21,8 +22,11 @@ bool is_blank(Traits::int_type c) {
 }
 bool is_digit(Traits::int_type c) { return c >= '0' && c <= '9'; }
 
-// Significant digits kept; a non-zero digit dropped after them stands as one
-// more '1', which rounds as the whole text would.
+// Significant digits kept. A decimal exactly halfway between two doubles
+// has at most 768 of them (the longest is (2^54 - 1) × 2^-1075), so keeping
+// 768 and standing one more '1' for any non-zero digit dropped after them
+// rounds as the whole text would: the '1' tells a value just past a
+// midpoint from the midpoint itself.
 constexpr std::size_t kKept = kMaxSignificantDigits - 1;
 // Where counts of digits and exponents saturate: far beyond any double, and
 // never reached by a count of characters actually read.
@@ -53,6 +57,7 @@ class Number {
     if (kept_ < kKept) {
       digits_[kept_++] = static_cast<char>(c);
     } else if (c != '0') {
+      digits_[kKept] = '1';  // stands for every digit dropped
       dropped_non_zero_ = true;
     }
   }
@@ -62,11 +67,8 @@ class Number {
   }
 
   // The correctly rounded double.
-  [[nodiscard]] double value() {
-    std::size_t count = kept_;
-    if (dropped_non_zero_) {
-      digits_[count++] = '1';
-    }
+  [[nodiscard]] double value() const {
+    const std::size_t count = kept_ + (dropped_non_zero_ ? 1 : 0);
     // Both saturate at kHuge, so the sum cannot overflow; nearest_double
     // takes any power.
     const long long point =
@@ -76,7 +78,8 @@ class Number {
   }
 
  private:
-  char digits_[kKept + 1];  // the first kept_ are set
+  // The first kept_ are set, and the last too once a digit is dropped.
+  char digits_[kKept + 1];
   std::size_t kept_ = 0;
   bool dropped_non_zero_ = false;
   bool negative_ = false;

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The cerchi authors
 // SPDX-License-Identifier: MIT
 
+#include "dialogue/read_number.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,7 +18,6 @@
 #include <streambuf>
 #include <string>
 
-#include "dialogue/dialogue.h"
 #include "tests/bits.h"
 
 namespace {

@@ -9,11 +9,8 @@
 // REFERENCE is the program's start-up alone, linked like it: wherever it
 // starts, the program must finish its dialogue, and it must read endless
 // input in bounded memory.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/personality.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +20,7 @@
 #include <iostream>
 #include <string>
 
+#include "tests/process_harness.h"
 #include "tests/transcript.h"
 
 namespace {
@@ -36,25 +34,9 @@ constexpr std::size_t kMiB = 1024 * kKiB;
 struct Outcome {
   std::string out;
   std::string err;
-  int status = -1;
-  long peak_kib = 0;  // the largest resident set
-  [[nodiscard]] std::string describe() const {
-    if (WIFEXITED(status)) {
-      return "exit " + std::to_string(WEXITSTATUS(status));
-    }
-    return "signal " + std::to_string(WTERMSIG(status));
-  }
+  std::string status;  // "exit 0" and the like
+  long peak_kib = 0;   // the largest resident set
 };
-
-std::string read_all(int fd) {
-  std::string got;
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
-    got.append(buffer, static_cast<std::size_t>(n));
-  }
-  return got;
-}
 
 // One limit of setrlimit's.
 struct Limit {
@@ -65,39 +47,29 @@ struct Limit {
 // Runs `program` with an empty environment under `limit`, `head` then
 // `count` copies of `fill` then `tail` on its standard input. Its output
 // goes to `output`, or, if that is -1, to a pipe read back: small enough for
-// the pipe's buffer, so it is read once the input is sent.
+// the pipe's buffer, so it is read once the input is sent. The same layout
+// every run: with its start placed at random, the stack's room for the
+// program moves by up to a page.
 Outcome run(const std::string& program, Limit limit, const std::string& head,
             char fill = ' ', std::size_t count = 0,
             const std::string& tail = "", int output = -1) {
-  int in[2];
-  int out[2];
-  int err[2];
-  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 ||
-      pipe2(err, O_CLOEXEC) != 0) {
-    ADD_FAILURE() << "no pipes";
-    return {};
-  }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    dup2(output >= 0 ? output : out[1], 1);
-    dup2(err[1], 2);
-    const rlimit bound{limit.bytes, limit.bytes};
-    setrlimit(limit.resource, &bound);
-    // The same layout every run: with its start placed at random, the
-    // stack's room for the program moves by up to a page.
-    personality(ADDR_NO_RANDOMIZE);
-    signal(SIGPIPE, SIG_DFL);
-    char* const no_environment[] = {nullptr};
-    execle(program.c_str(), program.c_str(), static_cast<char*>(nullptr),
-           no_environment);
-    _exit(127);
-  }
-  ::close(in[0]);
-  ::close(out[1]);
-  ::close(err[1]);
+  process::Pipe in;
+  process::Pipe out;
+  process::Pipe err;
+  process::Program::Setup setup;
+  setup.argv = {program};
+  setup.in = in.read;
+  setup.out = output >= 0 ? output : out.write;
+  setup.err = err.write;
+  setup.limited = limit.resource;
+  setup.limit = limit.bytes;
+  setup.fixed_layout = true;
+  process::Program started(std::move(setup));
+  in.close_read();
+  out.close_write();
+  err.close_write();
   // A write fails once the program has gone; its status then tells why.
-  const auto send = [fd = in[1]](const char* data, std::size_t size) {
+  const auto send = [fd = in.write](const char* data, std::size_t size) {
     return ::write(fd, data, size) == static_cast<ssize_t>(size);
   };
   bool sending = send(head.data(), head.size());
@@ -108,23 +80,20 @@ Outcome run(const std::string& program, Limit limit, const std::string& head,
   if (sending) {
     send(tail.data(), tail.size());
   }
-  ::close(in[1]);
+  in.close_write();
   Outcome outcome;
-  outcome.out = read_all(out[0]);
-  outcome.err = read_all(err[0]);
-  ::close(out[0]);
-  ::close(err[0]);
-  rusage usage{};
-  wait4(pid, &outcome.status, 0, &usage);
-  outcome.peak_kib = usage.ru_maxrss;
+  outcome.out = process::read_all(out.read);
+  outcome.err = process::read_all(err.read);
+  started.wait_exit();
+  outcome.status = started.outcome();
+  outcome.peak_kib = started.peak_kib();
   return outcome;
 }
 
 // Whether the reference starts and ends under the limit: below that the C
 // library's start-up (or the loader's, or exec) gives up.
 bool starts(int resource, std::size_t bytes) {
-  const Outcome o = run(g_reference, {resource, bytes}, "");
-  return WIFEXITED(o.status) && WEXITSTATUS(o.status) == 0;
+  return run(g_reference, {resource, bytes}, "").status == "exit 0";
 }
 
 // The lowest limit, to 4 KiB, at which the reference starts; 0 if it starts
@@ -151,7 +120,7 @@ std::size_t lowest_start(int resource) {
 
 void expect_whole_dialogue(const Outcome& o, std::size_t limit) {
   EXPECT_EQ(o.out, transcript::whole()) << "at " << limit / kKiB << " KiB";
-  EXPECT_EQ(o.describe(), "exit 0") << "at " << limit / kKiB << " KiB";
+  EXPECT_EQ(o.status, "exit 0") << "at " << limit / kKiB << " KiB";
   EXPECT_EQ(o.err, "") << "at " << limit / kKiB << " KiB";
 }
 
@@ -213,7 +182,7 @@ TEST(Limits, AFileThatMayNotGrowFailsTheWritesOnly) {
   ASSERT_NE(file, nullptr);
   const Outcome six = run(g_program, {RLIMIT_FSIZE, 0}, "1\n2\n3\n4\n5\n6\n",
                           ' ', 0, "", fileno(file));
-  EXPECT_EQ(six.describe(), "exit 0");
+  EXPECT_EQ(six.status, "exit 0");
   EXPECT_EQ(six.err, "");
   EXPECT_EQ(std::ftell(file), 0L);
   std::fclose(file);

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "dialogue/dialogue.h"
+#include "dialogue/read_number.h"
 #include "tests/bits.h"
 
 namespace {
