@@ -36,6 +36,16 @@ unpacked() { # stage file
 
 fixed_time() { find "$@" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +; }
 
+# CHANGELOG.md's entries, newest first: "version day" a line, read from
+# their headings ("## 1.0.0 - 2026-12-31").
+changelog_entries() {
+  sed -n 's/^## \([0-9][0-9.]*\) - \([0-9-]*\)$/\1 \2/p' CHANGELOG.md
+}
+# The lines of one entry, below its heading.
+changelog_lines() { # version
+  awk -v version="$1" '/^## / { here = $2 == version; next } here' CHANGELOG.md
+}
+
 # Modes that do not depend on the umask of whoever builds: 0755 for folders
 # and programs, 0644 for the rest.
 fixed_modes() { # folder program...

@@ -7,11 +7,11 @@
 
 # The Debian changelog, from the newest CHANGELOG.md entry.
 debian_changelog() { # version
-  local day
-  day=$(sed -n 's/^## [0-9][0-9.]* - \([0-9-]*\)$/\1/p' CHANGELOG.md | head -1)
+  local newest day
+  read -r newest day < <(changelog_entries)
   echo "cerchi ($1-1) unstable; urgency=medium"
   echo
-  sed -n '/^## /{n;:a;n;/^## /q;p;ba}' CHANGELOG.md |
+  changelog_lines "$newest" |
     sed -e '/^$/d' -e 's/^- /  * /' -e 's/^  \([^ *]\)/    \1/'
   echo
   echo " -- $(sed -n 's/^Maintainer: //p' packaging/debian/control.in)" \
@@ -90,6 +90,13 @@ check_deb() { # stage deb_arch[@core] deb
   [ -z "$(dpkg-deb -c "$1" | awk '$2 != "root/root"')" ] ||
     fail "$1 has members not owned by root"
   same_list "$1's Built-Using" "$(linked_glibc "$map")" "$(dpkg-deb -f "$1" Built-Using)"
+  # The changelog's time is its newest entry's day at midnight UTC, as
+  # dpkg-parsechangelog reads it.
+  local newest day
+  read -r newest day < <(changelog_entries)
+  zcat "$2/usr/share/doc/cerchi/changelog.Debian.gz" >"$2.changelog"
+  same_list "$1's changelog time" "$(date -u -d "$day" +%s)" \
+    "$(dpkg-parsechangelog -l "$2.changelog" -S Timestamp)"
   # Read as copyright-format 1.0 says (the last matching paragraph holds).
   local licence
   licence=$(/usr/bin/python3 -c 'import sys; from debian.copyright import Copyright

@@ -11,13 +11,14 @@
 
 # The %changelog: CHANGELOG.md's entries, newest first.
 rpm_changelog() {
-  local maintainer
+  local maintainer version day first=true
   maintainer=$(sed -n 's/^Maintainer: //p' packaging/debian/control.in)
-  awk -v who="$maintainer" '
-    /^## [0-9]/ { if (n++) print ""; cmd = "date -u -d " $4 " \"+%a %b %d %Y\""
-                  cmd | getline day; close(cmd)
-                  print "* " day " " who " - " $2 "-1"; next }
-    n && /^(- |  )/ { sub(/^ +/, "  "); print }' CHANGELOG.md
+  while read -r version day; do
+    $first || echo
+    first=false
+    echo "* $(date -u -d "$day" '+%a %b %d %Y') $maintainer - $version-1"
+    changelog_lines "$version" | grep -E '^(- |  )' | sed 's/^ \+/  /'
+  done < <(changelog_entries)
 }
 
 # Built by rpmbuild from the source tarball ($rpm_source) with cerchi.rpmbuild,
@@ -32,6 +33,7 @@ package_rpm() { # stage rpm_arch rpm
   mkdir -p "$licences" "$top_rpm/SOURCES"
   cp LICENSE "$licences/"
   { notices "$1" LICENSE; licence_texts "$1" "$licences"; } >"$licences/NOTICES"
+  fixed_modes "$licences"
   fixed_time "$licences"
   (cd "$licences" && tar --sort=name --owner=0 --group=0 --numeric-owner \
     --mtime="@$SOURCE_DATE_EPOCH" -cf - -- *) | gzip -9n >"$top_rpm/SOURCES/cerchi-$version-licences.tar.gz"
@@ -81,6 +83,11 @@ check_rpm() { # stage rpm_arch rpm
     /usr/share/licenses/cerchi/LICENSE /usr/share/licenses/cerchi/NOTICES \
     /usr/share/man/it/man1/cerchi.1.gz /usr/share/man/man1/cerchi.1.gz $texts | LC_ALL=C sort)" \
     "$(rpm -qpl "$1" | LC_ALL=C sort)"
+  # Each %changelog time is its entry's day at noon UTC, where rpm puts a
+  # day; the build time is SOURCE_DATE_EPOCH.
+  same_list "$1's changelog times" "$(changelog_entries | while read -r _ day; do
+      date -u -d "$day 12:00" +%s; done)" "$(rpm -qp --qf '[%{CHANGELOGTIME}\n]' "$1")"
+  same_list "$1's build time" "$SOURCE_DATE_EPOCH" "$(rpm -qp --qf '%{BUILDTIME}' "$1")"
   # A static program requires nothing but rpm's own features.
   local requires
   requires=$(rpm -qpR "$1" | grep -v '^rpmlib(') || true
@@ -93,9 +100,18 @@ check_rpm() { # stage rpm_arch rpm
     linted+=("$srpm")
     cat packaging/rpm/rpmlintrc.source >>"$filters"
   fi
-  report=$(rpmlint --config packaging/rpm/rpmlint.toml --rpmlintrc "$filters" "${linted[@]}" 2>&1) ||
-    { echo "$report"; return 1; }
-  grep -q ' 0 errors, 0 warnings' <<<"$report" || fail "rpmlint:"$'\n'"$report"
+  # rpmlint asks enchant for the dictionary "it", which Debian's
+  # hunspell-it names it_IT: a folder of enchant's own names it so.
+  local dictionaries=$stage/enchant/hunspell
+  mkdir -p "$dictionaries"
+  ln -sf /usr/share/hunspell/it_IT.dic "$dictionaries/it.dic"
+  ln -sf /usr/share/hunspell/it_IT.aff "$dictionaries/it.aff"
+  report=$(ENCHANT_CONFIG_DIR=$stage/enchant rpmlint --config packaging/rpm/rpmlint.toml \
+    --rpmlintrc "$filters" "${linted[@]}" 2>&1) || { echo "$report"; return 1; }
+  # Every warning fails, those the summary does not count too (a
+  # dictionary that could not be loaded).
+  grep -q ' 0 errors, 0 warnings' <<<"$report" && ! grep -qE ': [EW]: ' <<<"$report" ||
+    fail "rpmlint:"$'\n'"$report"
   # The database where Fedora keeps it, not Debian's rpm's ~/.rpmdb.
   local rpm=(rpm --root "$PWD/$root" --dbpath /var/lib/rpm)
   # rpm enters the root with chroot(), which an ordinary user may do in a
