@@ -110,8 +110,9 @@ check_rpm() { # stage rpm_arch rpm
     --rpmlintrc "$filters" "${linted[@]}" 2>&1) || { echo "$report"; return 1; }
   # Every warning fails, those the summary does not count too (a
   # dictionary that could not be loaded).
-  grep -q ' 0 errors, 0 warnings' <<<"$report" && ! grep -qE ': [EW]: ' <<<"$report" ||
+  if ! grep -q ' 0 errors, 0 warnings' <<<"$report" || grep -qE ': [EW]: ' <<<"$report"; then
     fail "rpmlint:"$'\n'"$report"
+  fi
   # The database where Fedora keeps it, not Debian's rpm's ~/.rpmdb.
   local rpm=(rpm --root "$PWD/$root" --dbpath /var/lib/rpm)
   # rpm enters the root with chroot(), which an ordinary user may do in a
