@@ -6,8 +6,9 @@
 # %lang(it)), its summary and description in Italian too, and our licence
 # with the notices of the code linked into it and the licence texts they
 # point to under /usr/share/licenses/cerchi/. Every time in it is
-# SOURCE_DATE_EPOCH and the build host is fixed, so two builds give the
-# same bytes.
+# SOURCE_DATE_EPOCH and the build host is fixed, by the rpmbuild input
+# itself, so two builds give the same bytes, and so does rpmbuild --rebuild
+# of the source RPM with the same Debian packages.
 
 # The %changelog: CHANGELOG.md's entries, newest first.
 rpm_changelog() {
@@ -43,16 +44,14 @@ package_rpm() { # stage rpm_arch rpm
   { with_description packaging/rpm/cerchi.rpmbuild.in '' |
       sed -e "s|@VERSION@|$version|" \
       -e "s|@LICENSE@|$licence|" -e "s|@SUMMARY@|$(stage_env "$1" summary)|" \
-      -e "s|@SUMMARY_IT@|$(cat packaging/summary.it)|" \
+      -e "s|@SUMMARY_IT@|$(cat packaging/summary.it)|" -e "s|@SOURCE_DATE_EPOCH@|$SOURCE_DATE_EPOCH|" \
       -e "s|@MAINTAINER@|$(sed -n 's/^Maintainer: //p' packaging/debian/control.in)|" \
       -e '/^@CHANGELOG@$/,$d'
     rpm_changelog
   } >"$top_rpm/cerchi.rpmbuild"
   local cross=()
   [ "$preset" = release ] || cross=(--define "cerchi_sysroots 1")
-  local defines=(--define "_topdir $PWD/$top_rpm" --define "_buildhost cerchi.invalid"
-    --define "use_source_date_epoch_as_buildtime 1" --define "clamp_mtime_to_source_date_epoch 1"
-    --define "source_date_epoch_from_changelog 0")
+  local defines=(--define "_topdir $PWD/$top_rpm")
   # The binary package on its own (-bb): built with the source RPM (-ba), it
   # would hold that RPM's digest, and so the source tarball's bytes, which
   # an unpacked source tarball cannot make again.
