@@ -49,23 +49,26 @@ package_rpm() { # stage rpm_arch rpm
       -e '/^@CHANGELOG@$/,$d'
     rpm_changelog
   } >"$top_rpm/cerchi.rpmbuild"
-  local cross=()
-  [ "$preset" = release ] || cross=(--define "cerchi_sysroots 1")
-  local defines=(--define "_topdir $PWD/$top_rpm")
-  # The binary package on its own (-bb): built with the source RPM (-ba), it
-  # would hold that RPM's digest, and so the source tarball's bytes, which
-  # an unpacked source tarball cannot make again.
-  CERCHI_SYSROOTS=$PWD/build/sysroot rpmbuild -bb --nodeps --quiet --target "$2-linux" \
-    "${defines[@]}" --define "_rpmfilename %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm" \
-    --define "cerchi_preset $preset" "${cross[@]}" \
-    "$top_rpm/cerchi.rpmbuild" >"$top_rpm/rpmbuild.log" 2>&1 ||
-    { cat "$top_rpm/rpmbuild.log"; return 1; }
-  cp "$top_rpm/RPMS/$(basename "$3")" "$3"
+  local defines=(--define "_topdir $PWD/$top_rpm"
+    --define "_rpmfilename %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm")
   if [ "$preset" = release ]; then
+    # The source RPM, then the x86-64 RPM as rpmbuild --rebuild makes it
+    # from that: what a user's rebuild gives, to the byte. The binary holds
+    # no digest of the source RPM, so an unpacked source tarball, which
+    # makes another source tarball, still gives the same RPM.
     rpmbuild -bs --nodeps --quiet "${defines[@]}" "$top_rpm/cerchi.rpmbuild" >"$top_rpm/rpmbuild.log" 2>&1 ||
       { cat "$top_rpm/rpmbuild.log"; return 1; }
     cp "$top_rpm/SRPMS/cerchi-$version-1.src.rpm" "${srpm:?packaging/dist sets it}"
+    rpmbuild --rebuild --nodeps --quiet "${defines[@]}" "$srpm" \
+      >"$top_rpm/rpmbuild.log" 2>&1 || { cat "$top_rpm/rpmbuild.log"; return 1; }
+  else
+    # Another machine's: with its preset, and the C library of its sysroot.
+    CERCHI_SYSROOTS=$PWD/build/sysroot rpmbuild -bb --nodeps --quiet --target "$2-linux" \
+      "${defines[@]}" --define "cerchi_preset $preset" --define "cerchi_sysroots 1" \
+      "$top_rpm/cerchi.rpmbuild" >"$top_rpm/rpmbuild.log" 2>&1 ||
+      { cat "$top_rpm/rpmbuild.log"; return 1; }
   fi
+  cp "$top_rpm/RPMS/$(basename "$3")" "$3"
 }
 
 # Installed into a throwaway root, run there through the process suite, and
