@@ -59,3 +59,17 @@ no_skips() { # command...
     exit 1
   fi
 }
+
+# Fails unless two files hold the same bytes, and then says where they
+# differ: diffoscope's report where it is installed, else cmp's first byte.
+same_bytes() { # expected actual
+  cmp -s -- "$1" "$2" && return 0
+  echo "$1 and $2 differ:"
+  if command -v diffoscope >/dev/null; then
+    diffoscope --text - -- "$1" "$2" | head -200 || true
+  else
+    cmp -- "$1" "$2" || true
+    echo "(diffoscope, where installed, says where)"
+  fi
+  return 1
+}

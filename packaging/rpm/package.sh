@@ -124,7 +124,7 @@ check_rpm() { # stage rpm_arch rpm
   "${rpm[@]}" --ignorearch -i "$1"
   check_linux_program "$root/usr/bin/cerchi" "$3" "$4"
   # Built from the source tarball, the program of the stage, to the byte.
-  cmp "$root/usr/bin/cerchi" "$stage/root/bin/cerchi" ||
+  same_bytes "$stage/root/bin/cerchi" "$root/usr/bin/cerchi" ||
     fail "$1: the program rpmbuild built from the source is not the release's"
   "${rpm[@]}" -e cerchi
   local left
