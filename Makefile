@@ -1,6 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The cerchi authors
 # SPDX-License-Identifier: MIT
-# Two commands over the CMake presets: `make run` and `make test`.
+# The project's commands over its CMake presets and scripts: `make run` and
+# `make test` for everyone (README.md), the others for contributors
+# (CONTRIBUTING.md says what each needs and does).
 .PHONY: run test build windows test-windows list-windows-presets sysroots dist lint fuzz bench clean
 
 # Each target first names any tool it lacks; `sudo .ci/setup` installs them.

@@ -36,6 +36,10 @@ unpacked() { # stage file
 
 fixed_time() { find "$@" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +; }
 
+# The packages' maintainer, "Name <address>", as packaging/debian/control.in
+# names it.
+maintainer() { sed -n 's/^Maintainer: //p' packaging/debian/control.in; }
+
 # CHANGELOG.md's entries, newest first: "version day" a line, read from
 # their headings ("## 1.0.0 - 2026-12-31").
 changelog_entries() {

@@ -14,7 +14,7 @@ debian_changelog() { # version
   changelog_lines "$newest" |
     sed -e '/^$/d' -e 's/^- /  * /' -e 's/^  \([^ *]\)/    \1/'
   echo
-  echo " -- $(sed -n 's/^Maintainer: //p' packaging/debian/control.in)" \
+  echo " -- $(maintainer)" \
     " $(date -u -d "$day" -R)"
 }
 

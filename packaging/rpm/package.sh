@@ -12,12 +12,11 @@
 
 # The %changelog: CHANGELOG.md's entries, newest first.
 rpm_changelog() {
-  local maintainer version day first=true
-  maintainer=$(sed -n 's/^Maintainer: //p' packaging/debian/control.in)
+  local version day first=true
   while read -r version day; do
     $first || echo
     first=false
-    echo "* $(date -u -d "$day" '+%a %b %d %Y') $maintainer - $version-1"
+    echo "* $(date -u -d "$day" '+%a %b %d %Y') $(maintainer) - $version-1"
     changelog_lines "$version" | grep -E '^(- |  )' | sed 's/^ \+/  /'
   done < <(changelog_entries)
 }
@@ -45,7 +44,7 @@ package_rpm() { # stage rpm_arch rpm
       sed -e "s|@VERSION@|$version|" \
       -e "s|@LICENSE@|$licence|" -e "s|@SUMMARY@|$(stage_env "$1" summary)|" \
       -e "s|@SUMMARY_IT@|$(cat packaging/summary.it)|" -e "s|@SOURCE_DATE_EPOCH@|$SOURCE_DATE_EPOCH|" \
-      -e "s|@MAINTAINER@|$(sed -n 's/^Maintainer: //p' packaging/debian/control.in)|" \
+      -e "s|@MAINTAINER@|$(maintainer)|" \
       -e '/^@CHANGELOG@$/,$d'
     rpm_changelog
   } >"$top_rpm/cerchi.rpmbuild"
