@@ -72,20 +72,21 @@ $(call need_first,lint,clang-format clang-tidy cppcheck shellcheck cmake ninja g
 lint: build windows-mingw
 	cmake/lint
 
-# Fuzzes the dialogue, then the reader of numbers against libstdc++'s, for
-# FUZZ_SECONDS each; a failing input lands in build/fuzz/artifacts/.
+# Fuzzes the dialogue and, at the same time, the reader of numbers against
+# libstdc++'s, for FUZZ_SECONDS each; a failing input lands in
+# build/fuzz/artifacts/.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = dialogue number
 fuzz:
 	$(call need,clang++)
 	$(call configure,fuzz)
 	cmake --build --preset fuzz
-	set -e; for target in $(FUZZ_TARGETS); do \
+	set -e; pids=; for target in $(FUZZ_TARGETS); do \
 	  mkdir -p build/fuzz/found-$$target build/fuzz/artifacts; \
 	  build/fuzz/tests/fuzz/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) \
 	    -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ \
-	    build/fuzz/found-$$target tests/fuzz/corpus; \
-	done
+	    build/fuzz/found-$$target tests/fuzz/corpus & pids="$$pids $$!"; \
+	done; for pid in $$pids; do wait $$pid; done
 
 # Measures cerchi against the same dialogue written with C stdio.
 bench:
