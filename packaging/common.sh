@@ -60,10 +60,11 @@ fixed_modes() { # folder program...
   [ $# -eq 0 ] || chmod 0755 "$@"
 }
 
-# A tar archive of `folder` under `parent`, the same bytes on every build.
-fixed_tar() { # parent folder
+# A tar archive of what is named under `parent`, the same bytes on every
+# build; the one set of flags every archive of the release is made with.
+fixed_tar() { # parent [tar option...] name...
   tar --sort=name --format=gnu --owner=0 --group=0 --numeric-owner \
-    --mtime="@$SOURCE_DATE_EPOCH" -C "$1" -cf - "$2"
+    --mtime="@$SOURCE_DATE_EPOCH" -C "$1" -cf - "${@:2}"
 }
 
 crlf() { sed 's/$/\r/'; }

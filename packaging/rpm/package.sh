@@ -35,8 +35,9 @@ package_rpm() { # stage rpm_arch rpm
   { notices "$1" LICENSE; licence_texts "$1" "$licences"; } >"$licences/NOTICES"
   fixed_modes "$licences"
   fixed_time "$licences"
-  (cd "$licences" && tar --sort=name --owner=0 --group=0 --numeric-owner \
-    --mtime="@$SOURCE_DATE_EPOCH" -cf - -- *) | gzip -9n >"$top_rpm/SOURCES/cerchi-$version-licences.tar.gz"
+  # shellcheck disable=SC2046 # its file names have no blanks
+  fixed_tar "$licences" -- $(cd "$licences" && LC_ALL=C ls) |
+    gzip -9n >"$top_rpm/SOURCES/cerchi-$version-licences.tar.gz"
   cp "${rpm_source:?packaging/dist sets it}" "$top_rpm/SOURCES/"
   local licence
   licence=$(packaging/third-party/render licence "$1/components.json")
