@@ -338,23 +338,6 @@ inline bool stays_quiet(int fd, std::string& got) {
   return got.size() == before;
 }
 
-// The text of `text` quoted, as the timeline shows it.
-inline std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\x1b') {
-      out += "\\e";
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 // Reads from `fd` until what `shown` makes of it is `expected`. As soon as
 // it is anything else (not the start of `expected`), or at the deadline,
 // it fails with both texts and where they part.
@@ -379,8 +362,8 @@ bool read_expecting(int fd, std::string& got, const std::string& expected,
   ADD_FAILURE() << (parted ? "the output parts from the transcript"
                            : "the output stopped short of the transcript")
                 << " at character " << at.first - text.begin()
-                << "\nexpected: " << quoted(expected)
-                << "\n    read: " << quoted(text);
+                << "\nexpected: " << timeline::quoted(expected, expected.size())
+                << "\n    read: " << timeline::quoted(text, text.size());
   return false;
 }
 inline bool read_expecting(int fd, std::string& got,

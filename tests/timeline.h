@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <iostream>
 #include <ostream>
@@ -15,6 +16,34 @@
 #include <vector>
 
 namespace timeline {
+
+// `text` quoted, its control characters escaped, at most `limit` of its
+// characters shown.
+inline std::string quoted(const std::string& text, std::size_t limit = 160) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += "\"";
+  if (text.size() > limit) {
+    out += " … (" + std::to_string(text.size()) + " bytes)";
+  }
+  return out;
+}
 
 // What a test sent to the program, read from it and saw it do, each with
 // its time since the test began. A test that fails prints it, so that the
@@ -34,7 +63,7 @@ class Timeline {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         Clock::now() - origin_);
     events_.emplace_back(ms.count(),
-                         text.empty() ? what : what + " " + shown(text));
+                         text.empty() ? what : what + " " + quoted(text));
   }
 
   void print(std::ostream& out) const {
@@ -45,34 +74,6 @@ class Timeline {
   }
 
  private:
-  // The text quoted, control characters escaped, at most 160 of them.
-  static std::string shown(const std::string& text) {
-    constexpr std::size_t kShown = 160;
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
-      const auto c = static_cast<unsigned char>(text[i]);
-      if (c == '\n') {
-        out += "\\n";
-      } else if (c == '\r') {
-        out += "\\r";
-      } else if (c == '"' || c == '\\') {
-        out += '\\';
-        out += static_cast<char>(c);
-      } else if (c < 0x20 || c >= 0x7f) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\x%02x", c);
-        out += hex;
-      } else {
-        out += static_cast<char>(c);
-      }
-    }
-    out += "\"";
-    if (text.size() > kShown) {
-      out += " … (" + std::to_string(text.size()) + " bytes)";
-    }
-    return out;
-  }
-
   Clock::time_point origin_ = Clock::now();
   std::vector<std::pair<long long, std::string>> events_;
 };

@@ -64,9 +64,10 @@ check_zip() { # stage arch zip
   [ -z "$("$3" -t "$2/cerchi.exe" | grep '^\[')" ] || fail "cerchi.exe is not stripped"
   local header
   header=$("$3" -p "$2/cerchi.exe")
-  # The header's link time is SOURCE_DATE_EPOCH.
-  same_list "cerchi.exe's link time" "$(TZ=UTC0 date -d "@$SOURCE_DATE_EPOCH" '+%a %b %e %T %Y')" \
-    "$(TZ=UTC0 "$3" -p "$2/cerchi.exe" | sed -n 's/^Time\/Date\s*//p')"
+  # The header's link time is SOURCE_DATE_EPOCH (objdump shows it in the
+  # zone packaging/dist sets, UTC).
+  same_list "cerchi.exe's link time" "$(date -u -d "@$SOURCE_DATE_EPOCH" '+%a %b %e %T %Y')" \
+    "$(sed -n 's/^Time\/Date\s*//p' <<<"$header")"
   grep -qE '^\s+DYNAMIC_BASE$' <<<"$header" || fail "cerchi.exe lacks DYNAMIC_BASE"
   grep -qE '^\s+NX_COMPAT$' <<<"$header" || fail "cerchi.exe lacks NX_COMPAT"
   # ADVAPI32 seeds the stack canary (CryptGenRandom); every Windows has it.
